@@ -150,8 +150,13 @@ int ProfileWriteString(const std::string &file, const std::string &section, cons
     while (sectionEnd > 0 && ProfileTrim(out[sectionEnd - 1]).empty()) --sectionEnd;
     out.insert(out.begin() + long(sectionEnd), key + "=" + *value);
   }
-  text.clear();
-  for (const std::string &line : out) text += line + "\n";
+  std::string rewritten;
+  for (const std::string &line : out) rewritten += line + "\n";
+  // A write that changes nothing (a key removed that is not there, a value
+  // set to the one it has) leaves the file alone: a rewrite would cost a
+  // sync to the disk and make a file where a removal found none.
+  if (exists ? rewritten == text : out.empty()) return 0;
+  text = std::move(rewritten);
 
   const size_t slash = file.rfind('/');
   std::string temp = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + ".ini-XXXXXX";

@@ -19,11 +19,14 @@ std::optional<std::string> ProfileGetString(const std::string &file, const std::
 // Sets the key in the section to the value, or deletes it when the value
 // is missing; the section and the file are made when needed. The file is
 // rewritten whole: into a temporary file beside it, flushed to the disk,
-// then renamed over it, so a crash leaves the old or the new file. A key
-// or value holding CR or LF is refused (EINVAL): it would split the line
-// and change other keys. So is a key the reader would not find again or
-// would take for another: empty, with blanks around it, holding '=' or
-// NUL, or starting with '[' or ';'. A file that is read-only gives EACCES.
+// then renamed over it, so a crash leaves the old or the new file. A
+// write that would leave the text as it is (the key already has the
+// value, or a removed key is not there) does not touch the file, and a
+// removal makes no file. A key or value holding CR or LF is refused
+// (EINVAL): it would split the line and change other keys. So is a key
+// the reader would not find again or would take for another: empty, with
+// blanks around it, holding '=' or NUL, or starting with '[' or ';'. A
+// file that is read-only gives EACCES.
 int ProfileWriteString(const std::string &file, const std::string &section, const std::string &key,
                        const std::optional<std::string> &value);
 

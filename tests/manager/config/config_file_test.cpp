@@ -1,5 +1,7 @@
 // The configuration file: the text-typed values read from a fixture file,
 // written back and read again; reading rules; the safe rewrite of the file.
+#include <functional>
+
 #include "tests/manager/config/config_fixture.h"
 #include "tests/support/fifo_guard.h"
 
@@ -117,6 +119,46 @@ TEST_F(ConfigTest, WritingIsSafe) {
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0444u);
   chmod(path.c_str(), 0644);
+}
+
+// A write that leaves the text as it is does not rewrite the file (each
+// rewrite syncs it to the disk, and the engine's start removes keys that
+// are seldom there): the file keeps its inode, where a rewrite renames a
+// new file over it. A removal finds no file to make.
+TEST_F(ConfigTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+  const std::string path = WithConfig("line=True\ncount=7\n");
+  const std::string before = ReadFile(path);
+  auto inode = [&path] {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_ino;
+  };
+  const ino_t original = inode();
+  const int32 yes = 1, seven = 7;
+  const struct {
+    const char *what;
+    std::function<MgErr()> write;
+  } unchanged[] = {
+      {"a key that is not there removed", [] { return CfgRemove(0, K(P("absent"))); }},
+      {"a key of another section removed", [] { return CfgRemove(0, K(P("flag"))); }},
+      {"a boolean set to its value", [&] { return CfgWriteC(kCfgBool, "line", &yes); }},
+      {"an integer set to its value", [&] { return CfgWriteC(kCfgInt, "count", &seven); }},
+  };
+  for (const auto &write : unchanged) {
+    EXPECT_EQ(write.write(), kErrNone) << write.what;
+    EXPECT_EQ(inode(), original) << write.what;
+    EXPECT_EQ(ReadFile(path), before) << write.what;
+  }
+  // A change still rewrites it.
+  const int32 eight = 8;
+  ASSERT_EQ(CfgWriteC(kCfgInt, "count", &eight), kErrNone);
+  EXPECT_NE(inode(), original);
+  EXPECT_EQ(ReadFile(path), "[other]\nflag=off\n\n[cfgtest]\nline=True\ncount=8\n");
+
+  const std::string absent = folder_ + "/absent.ini";
+  UsePrefs(absent);
+  EXPECT_EQ(CfgRemove(0, K(P("line"))), kErrNone);
+  EXPECT_FALSE(std::filesystem::exists(absent));
 }
 
 // A key the reader would not find again, or would take for another key,
