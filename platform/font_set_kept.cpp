@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "platform/files/file.h"
 #include "platform/files/file_stamp.h"
 #include "platform/files/private_file.h"
 
@@ -17,7 +18,7 @@ namespace platform::font_detail {
 namespace {
 constexpr char kKeptHeading[] = "zr font set 1";
 // A kept file larger than this is not one this layer wrote.
-constexpr std::streamoff kLargestKept = std::streamoff(8) << 20;
+constexpr size_t kLargestKept = size_t(8) << 20;
 
 std::vector<std::string> SplitFields(const std::string &line) {
   std::vector<std::string> fields;
@@ -101,17 +102,26 @@ std::string Folder(const std::string &file) {
 std::optional<FontSetAnswers> ReadKeptFontSet(const std::string &file, const std::string &key) {
   // A file in a folder others may write could name any file as a face.
   if (file.empty() || !IsPrivateFolder(Folder(file).c_str())) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  if (in.tellg() < 0 || in.tellg() > kLargestKept) return std::nullopt;
-  in.seekg(0);
+  // Read whole and cut into lines here: a stream would cost the start the
+  // C++ locale's first set-up, for one small file.
+  std::string text;
+  if (ReadRegularFile(file.c_str(), kLargestKept, &text) != 0) return std::nullopt;
+  size_t next = 0;
   std::string line;
-  if (!std::getline(in, line) || line != kKeptHeading) return std::nullopt;
+  // The next line without its line end; false after the last (a last line
+  // without a line end counts, an empty rest does not).
+  auto nextLine = [&text, &next, &line] {
+    if (next >= text.size()) return false;
+    const size_t end = std::min(text.find('\n', next), text.size());
+    line.assign(text, next, end - next);
+    next = end + 1;
+    return true;
+  };
+  if (!nextLine() || line != kKeptHeading) return std::nullopt;
   FontSetAnswers answers;
   std::vector<FaceFile> faces;
   bool keyed = false;
-  while (std::getline(in, line)) {
+  while (nextLine()) {
     // The writer keeps carriage returns out of every text: a line with one
     // was not written here.
     if (line.find('\r') != std::string::npos) return std::nullopt;
