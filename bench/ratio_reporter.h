@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -12,6 +13,11 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, as the library's own console reporter does
+  // by default: written to a file or a pipe, the table and the ratio lines
+  // carry no colour codes.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   // Each run is kept under its own name; with repetitions, the median is
   // also kept under the plain run name, so that ratios compare medians.
   void ReportRuns(const std::vector<Run> &runs) override {

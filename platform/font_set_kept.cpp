@@ -64,10 +64,11 @@ void WriteFace(std::ostringstream &out, const FaceFile &face) {
 // The seven numbers in decimal, split by spaces. Every watched path of a
 // kept file is stamped at each start, so no stream is made for it.
 std::string StampText(const FileStamp &s) {
+  // Each number takes at most 20 characters and a space before it.
   char text[7 * 21];
   char *at = text, *const end = text + sizeof text;
   auto put = [&](auto value) {
-    if (at != text) *at++ = ' ';
+    if (at != text && at != end) *at++ = ' ';
     at = std::to_chars(at, end, value).ptr;
   };
   put(s.device);

@@ -1,6 +1,8 @@
 // The byte stream at the position of an open file. The stream counts the
 // bytes from the file position to the end of the file and keeps the count
-// up to date as it reads, writes and moves.
+// up to date as it reads, writes and moves. A pipe or a terminal has no
+// position and no end known in advance: its stream is unbounded, its reads
+// end where the other side stops, and it reports position 0.
 #include <cstdarg>
 #include <cstring>
 
@@ -19,9 +21,18 @@ FileByteStream::~FileByteStream() { ReleasePtr(); }
 MgErr FileByteStream::Attach(File file) {
   file_ = file;
   remaining_ = 0;
-  int32 size = 0, position = 0;
+  unbounded_ = false;
+  int32 position = 0;
+  // The file manager answers end of file when the file cannot be positioned.
+  const MgErr tellErr = FMTell(file, &position);
+  if (tellErr == kErrEOF) {
+    unbounded_ = true;
+    remaining_ = kUnboundedRemaining;
+    return kErrNone;
+  }
+  if (tellErr) return tellErr;
+  int32 size = 0;
   if (MgErr err = FGetEOF(file, &size)) return err;
-  if (MgErr err = FMTell(file, &position)) return err;
   remaining_ = Deduct(size, position);
   return kErrNone;
 }
@@ -35,6 +46,10 @@ MgErr FileByteStream::AttachRefNum(uInt32 refnum) {
 int32 FileByteStream::Position() {
   int32 position = 0;
   return FMTell(file_, &position) ? 0 : position;
+}
+
+void FileByteStream::Consume(int32 used) {
+  if (!unbounded_) remaining_ = Deduct(remaining_, used);
 }
 
 Bool32 FileByteStream::IsValid() { return file_ != nullptr; }
@@ -66,7 +81,7 @@ MgErr FileByteStream::ReadByte(uInt8 *byte) {
   *byte = 0;
   int32 got = 0;
   const MgErr err = FMRead(file_, 1, &got, byte);
-  remaining_ = Deduct(remaining_, got);
+  Consume(got);
   return err;
 }
 
@@ -77,7 +92,7 @@ MgErr FileByteStream::Read(int32 n, int32 *actual, void *buffer) {
   const int32 count = n > remaining_ ? remaining_ : n;
   int32 got = 0;
   const MgErr err = FMRead(file_, count, &got, static_cast<UPtr>(buffer));
-  remaining_ = Deduct(remaining_, got);
+  Consume(got);
   if (actual) *actual = got;
   if (err) return err;
   return count < n ? kErrEOF : kErrNone;
@@ -88,7 +103,7 @@ MgErr FileByteStream::WriteByte(uInt8 byte) { return Write(&byte, 1); }
 MgErr FileByteStream::Write(const void *bytes, int32 n) {
   int32 written = 0;
   const MgErr err = FMWrite(file_, n, &written, bytes);
-  if (!err) remaining_ = Deduct(remaining_, written);
+  if (!err) Consume(written);
   return err;
 }
 

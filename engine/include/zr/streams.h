@@ -74,7 +74,9 @@ class MemByteStream final : public ByteStream {
 };
 
 // A stream at the position of an open file it does not own; the bytes
-// remaining run to the end of the file.
+// remaining run to the end of the file. On a file without a position (a
+// pipe or a terminal) the stream is unbounded: Remaining stays at
+// kUnboundedRemaining and Position answers 0.
 class FileByteStream final : public ByteStream {
  public:
   FileByteStream() = default;
@@ -98,9 +100,15 @@ class FileByteStream final : public ByteStream {
   void ReleasePtr() override;
   int32 Printf(const char *format, ...) override;
 
+  static constexpr int32 kUnboundedRemaining = 0x7FFFFFFF;
+
  private:
+  // Counts bytes read or written off the remaining ones.
+  void Consume(int32 used);
+
   File file_ = nullptr;
   UPtr block_ = nullptr;
+  bool unbounded_ = false;
 };
 
 class InputBuf {

@@ -590,9 +590,10 @@ MgErr ListMenu::CopyItemAttributes(int32 item, ListMenu *source, int32 sourceIte
   if (size > 0) std::memcpy(copy, data, size_t(size));
   if (const MgErr err = ReplaceItem(item, spec, nullptr, copy, size)) return err;
   const uInt8 *from = source->itemIndex(sourceItem);
+  uInt8 *to = itemIndex(item);
+  if (!from || !to) return kErrArg;
   uInt8 attributes[kLIFixedSize];
   std::memcpy(attributes, from, kLIFixedSize);
-  uInt8 *to = itemIndex(item);
   std::memcpy(to + kLIShortcutChar, attributes + kLIShortcutChar, 10);
   to[kLIEnabled] = attributes[kLIEnabled];
   to[kLIAdvanced] = attributes[kLIAdvanced];

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ui/menus/list_menu.h"
+#include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
 #include "ui/windows/window_input.h"
 #include "zr/debug.h"

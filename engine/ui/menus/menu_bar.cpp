@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/menus/menu_item_text.h"
 #include "ui/menus/menu_module_state.h"
 #include "ui/menus/menu_tracking.h"
 #include "ui/menus/menu_windows.h"

@@ -20,7 +20,11 @@ constexpr FileTypeEntry kEngineLayoutFileTypes[] = {
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
-std::string ShellExtensionHandler(const char *classId) { return std::string("CLSID\\") + classId; }
+std::string ShellExtensionHandler(const char *classId) {
+  std::string handler = "CLSID\\";
+  handler += classId;
+  return handler;
+}
 }  // namespace
 
 const FileTypeEntry *DocumentFileTypes(bool engineLayout) {

@@ -12,6 +12,7 @@
 
 #include "ui/windows/window_record.h"
 #include "zr/errors.h"
+#include "zr/geometry.h"
 #include "zr/window_port.h"
 
 namespace {
@@ -30,8 +31,6 @@ struct DropTarget {
 DropTarget *DropTargetOf(IDropTarget *self) { return reinterpret_cast<DropTarget *>(self); }
 
 constexpr MgErr kErrDropTargetRevoke = 80;
-
-int32 PackPoint(int32 v, int32 h) { return int32(uInt32(uInt16(int16(v))) | (uInt32(uInt16(int16(h))) << 16)); }
 
 void KeepData(DropTarget *target, IDataObject *data) {
   if (target->data) target->data->vtbl->Release(target->data);
@@ -156,8 +155,8 @@ int32 DeliverDragEvent(int32 kind, DragHandle handle, int32 dragKind, uInt32 osW
   if (kind != kEvtDragLeave) {
     platform::POINT local{screen.x, screen.y};
     (void)platform::ScreenToClient(osWindow, &local);
-    event.SetI32(kDragLocalOffset, PackPoint(local.y, local.x));
-    event.SetI32(kDragScreenOffset, PackPoint(screen.y, screen.x));
+    event.SetI32(kDragLocalOffset, PackedPoint(Point{int16(local.y), int16(local.x)}));
+    event.SetI32(kDragScreenOffset, PackedPoint(Point{int16(screen.y), int16(screen.x)}));
   }
   event.SetPtr(kDragHandleOffset, handle);
   event.SetI32(kDragKindOffset, dragKind);

@@ -1,4 +1,6 @@
 // Byte streams and input buffers over files.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -59,6 +61,69 @@ TEST_F(FileStreamTest, AttachRefNumTakesTheRefnumsFile) {
   EXPECT_EQ(dead.AttachRefNum(refnum), kErrArg);
   EXPECT_FALSE(dead.IsValid());
   EXPECT_EQ(FMClose(f), kErrNone);
+}
+
+// A pipe has no position and no size: attaching must not fail on the
+// position query, and the stream's reads run until the writers are gone.
+TEST_F(FileStreamTest, AttachesToAPipe) {
+  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
+  // Opened for reading and writing the pipe opens without a partner; it
+  // then stands as the writer for the read-only end.
+  File writeEnd = Open("pipe");
+  File readEnd = Open("pipe", 0, kAccessRead);
+  ASSERT_NE(writeEnd, nullptr);
+  ASSERT_NE(readEnd, nullptr);
+  FileByteStream sink, source;
+  ASSERT_EQ(sink.Attach(writeEnd), kErrNone);
+  ASSERT_EQ(source.Attach(readEnd), kErrNone);
+  EXPECT_TRUE(source.IsValid());
+  EXPECT_EQ(source.Position(), 0);
+  EXPECT_EQ(source.Remaining(), FileByteStream::kUnboundedRemaining);
+
+  EXPECT_EQ(sink.Write("hello ", 6), kErrNone);
+  EXPECT_EQ(sink.WriteByte('w'), kErrNone);
+  EXPECT_EQ(sink.Printf("%s%d", "orld", 42), 6);
+  EXPECT_EQ(sink.Remaining(), FileByteStream::kUnboundedRemaining);
+  EXPECT_EQ(sink.Position(), 0);
+
+  uInt8 b = 0;
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, 'h');
+  char out[16] = {};
+  int32 actual = -1;
+  EXPECT_EQ(source.Read(5, &actual, out), kErrNone);
+  EXPECT_EQ(std::string(out, size_t(actual)), "ello ");
+  UPtr p = source.GetPtr(3);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(memcmp(p, "wor", 3), 0);
+  EXPECT_EQ(source.Remaining(), FileByteStream::kUnboundedRemaining);
+  // A pipe cannot move: the failed seek is reported, not taken for a move.
+  EXPECT_NE(source.Skip(1), kErrNone);
+  EXPECT_EQ(source.Skip(-1), kErrEOF);
+
+  // With the last writer gone the read gives what was left and end of file.
+  EXPECT_EQ(FMClose(writeEnd), kErrNone);
+  EXPECT_EQ(source.Read(10, &actual, out), kErrEOF);
+  EXPECT_EQ(std::string(out, size_t(actual)), "ld42");
+  EXPECT_EQ(FMClose(readEnd), kErrNone);
+}
+
+// Attaching again to a regular file after a pipe counts that file's bytes.
+TEST_F(FileStreamTest, ReattachAfterAPipeIsBoundedAgain) {
+  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
+  Write("f", "0123456789");
+  File pipe = Open("pipe");
+  File f = Open("f", 7);
+  FileByteStream s;
+  ASSERT_EQ(s.Attach(pipe), kErrNone);
+  ASSERT_EQ(s.Attach(f), kErrNone);
+  EXPECT_EQ(s.Remaining(), 3);
+  char out[4] = {};
+  int32 actual = -1;
+  EXPECT_EQ(s.Read(2, &actual, out), kErrNone);
+  EXPECT_EQ(s.Remaining(), 1);
+  EXPECT_EQ(FMClose(f), kErrNone);
+  EXPECT_EQ(FMClose(pipe), kErrNone);
 }
 
 TEST_F(FileStreamTest, ReadsAndSkips) {
