@@ -3,6 +3,8 @@
 // character. One table serves both ways, so a character that VkKeyScanA
 // names a key for is the one that key types. VkKeyScanA asks the display's
 // own keyboard first, when it has one.
+#include <array>
+
 #include "platform/locale/utf8_text.h"
 #include "platform/window/desktop.h"
 #include "platform/window/window_input_internal.h"
@@ -82,6 +84,28 @@ char16_t UsLayoutCharacter(UINT key, const ShiftKeys &keys) {
   }
   return 0;
 }
+
+// The key and shift state that type each character, -1 for none, in
+// VkKeyScanA's form; made once from the layout, so that each look is one
+// index. Fewer shift keys win: plain, Shift, Control, Shift and Control,
+// and the lower key within a state. The keypad types nothing the main
+// keyboard does not, and is left out.
+int16_t UsLayoutKeyFor(uint8_t character) {
+  static const std::array<int16_t, 256> keyFor = [] {
+    std::array<int16_t, 256> table;
+    table.fill(-1);
+    for (int state = 3; state >= 0; --state) {
+      const ShiftKeys keys{(state & 1) != 0, false, (state & 2) != 0, false};
+      for (UINT key = 0xFE; key >= 1; --key) {
+        if (IsKeypadKey(key)) continue;
+        const char16_t typed = UsLayoutCharacter(key, keys);
+        if (typed != 0 && typed < table.size()) table[typed] = int16_t(state << 8 | key);
+      }
+    }
+    return table;
+  }();
+  return keyFor[character];
+}
 }  // namespace
 
 std::u16string UsLayoutText(UINT key, const ShiftKeys &keys) {
@@ -99,14 +123,6 @@ int16_t VkKeyScanA(char character) {
     const int16_t key = wide.size() == 1 ? display->KeyForCharacter(wide[0]) : int16_t(-1);
     if (key != Display::kNoKeyboardMap) return key;
   }
-  const char16_t wanted = char16_t(uint8_t(character));
-  // Fewer shift keys first: plain, Shift, Control, Shift and Control. The
-  // keypad types nothing the main keyboard does not, and is left out.
-  for (int state = 0; state < 4; ++state) {
-    const ShiftKeys keys{(state & 1) != 0, false, (state & 2) != 0, false};
-    for (UINT key = 1; key < 0xFF; ++key)
-      if (!IsKeypadKey(key) && UsLayoutCharacter(key, keys) == wanted) return int16_t(state << 8 | key);
-  }
-  return -1;
+  return UsLayoutKeyFor(uint8_t(character));
 }
 }  // namespace platform
