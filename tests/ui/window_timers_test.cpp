@@ -118,6 +118,36 @@ TEST_F(WindowTimersTest, TheOccurrenceRunsTheCheck) {
   EXPECT_EQ(Fired(), (Fires{{a_, 7}}));
 }
 
+// A kill moves the occurrence to the timer that is now the earliest, and
+// the kill of the last timer takes the time back, so that no check runs
+// for a table with nothing in it.
+TEST_F(WindowTimersTest, KillingMovesOrClearsTheOccurrenceTime) {
+  const int32 list = ThThreadGetIndex(nullptr);
+  auto fireDue = [list] {  // fires what is due: true when the check is now queued
+    OccurTimerRearm();
+    return OccurPendingFor(list) != 0;
+  };
+  ASSERT_EQ(WStartTimer(a_, 10, 1), 1);
+  ASSERT_EQ(WStartTimer(b_, 30, 1), 1);
+  ASSERT_EQ(WKillTimer(a_, 1), 1);
+  clock_.Advance(10);
+  EXPECT_FALSE(fireDue()) << "the killed timer's time is not the occurrence's";
+  clock_.Advance(20);
+  EXPECT_TRUE(fireDue());
+  ASSERT_EQ(ServiceOccurrences(list), kErrNone);
+  EXPECT_EQ(Fired(), (Fires{{b_, 1}}));
+
+  ASSERT_EQ(WStartTimer(a_, 10, 2), 1);
+  ASSERT_EQ(WKillTimer(a_, 2), 1);
+  clock_.Advance(10);
+  EXPECT_FALSE(fireDue()) << "the last timer killed, the occurrence has no time";
+  ASSERT_EQ(WStartTimer(a_, 5, 3), 1);
+  clock_.Advance(5);
+  EXPECT_TRUE(fireDue()) << "a timer started after it sets a time again";
+  ASSERT_EQ(ServiceOccurrences(list), kErrNone);
+  EXPECT_EQ(Fired(), (Fires{{a_, 3}}));
+}
+
 // A table that cannot grow starts nothing and answers 0.
 TEST_F(WindowTimersTest, ATableThatCannotGrowStartsNothing) {
   for (int32 id = 1; id <= 4; ++id) ASSERT_EQ(WStartTimer(a_, 5, id), 1);

@@ -182,6 +182,8 @@ class OccWakes {
   int32 count_ = 0;
 };
 
+struct OccTimerRun;
+
 struct OccManager {
   ThMutex *occMutex;
   ThMutex *timerMutex;
@@ -197,11 +199,11 @@ struct OccManager {
   OccDeadlineHeap timed;
   OccDeadlineHeap timeouts;
   OccQueue *queue;
-  // The timer record.
+  // The timer record: the thread, the event it sleeps on, and what it
+  // shares with its stop (null while no thread runs).
   ThThread *timerThread;
   ThTmoEvent *timerEvent;
-  int32 timerStop;
-  int32 timerRunning;
+  OccTimerRun *timerRun;
   bool hardWaitVeryHigh;
   bool hardWaitTimeCritical;
   int32 up;
@@ -278,7 +280,8 @@ void OccurProcessTimeouts(void);
 // ones).
 bool OccurTimerRearm(void);
 [[nodiscard]] MgErr OccTimerStart(void);
-// Stops the timer thread; false when it did not stop in time (it is left
-// running and what it uses is not freed).
+// Stops the timer thread and waits for its end; false when it did not end
+// within the stop's wait (it is left running, to end on its own once its
+// callback returns, and what it uses is not freed).
 bool OccTimerStop(void);
 

@@ -18,17 +18,33 @@
 // stays a higher one.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
 #include <thread>
 
 #include "manager/occurrences/occurrence_internal.h"
 #include "zr/debug.h"
 #include "zr/time.h"
 
+// What one timer thread shares with the stop that ends it: the stop
+// request, and the thread's end, which the stop waits for on the steady
+// clock (a replaced millisecond clock does not move it). A stop that gives
+// up leaves the record to the thread, which frees it as it leaves; each
+// thread has its own, so a thread left running never reads the stop
+// request of a later one.
+struct OccTimerRun {
+  std::atomic<bool> stop{false};
+  std::mutex lock;
+  std::condition_variable changed;
+  bool ended = false;      // under lock
+  bool abandoned = false;  // under lock: the stop gave up waiting
+};
+
 namespace {
 // How long shutdown waits for the timer thread (it needs at most a few
 // milliseconds unless a callback holds it).
-constexpr int32 kStopWaitMs = 1000;
-constexpr int32 kStopPollMs = 1;
+constexpr auto kStopWait = std::chrono::milliseconds(1000);
 
 bool Earlier(uInt32 a, uInt32 b) { return MillisecCmp(a, b) < 0; }
 
@@ -70,20 +86,28 @@ Head TimedHead() {
   return first ? Head{first->slot, first->deadline} : Head{nullptr, 0};
 }
 
-int32 TimerThread(void *) {
+int32 TimerThread(void *argument) {
+  OccTimerRun *run = static_cast<OccTimerRun *>(argument);
   const int32 level = gOcc.hardWaitVeryHigh       ? kThPriHigh
                       : gOcc.hardWaitTimeCritical ? kThPriVeryHigh
                                                   : kThPriTimeCritical;
   (void)ThThreadSetPriority(ThThreadGetCurrent(), level);
   // The wake time is not cleared here: a time set before this thread got
   // going must still count.
-  while (!__atomic_load_n(&gOcc.timerStop, __ATOMIC_ACQUIRE)) {
+  while (!run->stop.load(std::memory_order_acquire)) {
     ThTmoEventWait(gOcc.timerEvent);
-    if (__atomic_load_n(&gOcc.timerStop, __ATOMIC_ACQUIRE)) break;
+    if (run->stop.load(std::memory_order_acquire)) break;
     // While another thread fires, the head may stay due; do not spin.
     if (!OccurTimerRearm()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  __atomic_store_n(&gOcc.timerRunning, 0, __ATOMIC_RELEASE);
+  bool abandoned;
+  {
+    std::lock_guard<std::mutex> hold(run->lock);
+    run->ended = true;
+    abandoned = run->abandoned;
+    run->changed.notify_all();
+  }
+  if (abandoned) delete run;
   return 0;
 }
 }  // namespace
@@ -181,34 +205,43 @@ bool OccurTimerRearm(void) {
 }
 
 MgErr OccTimerStart(void) {
-  gOcc.timerStop = 0;
-  gOcc.timerRunning = 1;
-  if (ThTmoEventCreate(&gOcc.timerEvent, 0) != kErrNone) return kErrMemFull;
-  if (ThThreadCreate(&gOcc.timerThread, TimerThread, nullptr) != kErrNone) {
-    ThTmoEventDestroy(gOcc.timerEvent);
-    gOcc.timerEvent = nullptr;
-    gOcc.timerRunning = 0;
+  OccTimerRun *run = new (std::nothrow) OccTimerRun;
+  if (!run) return kErrMemFull;
+  if (ThTmoEventCreate(&gOcc.timerEvent, 0) != kErrNone) {
+    delete run;
     return kErrMemFull;
   }
+  if (ThThreadCreate(&gOcc.timerThread, TimerThread, run) != kErrNone) {
+    ThTmoEventDestroy(gOcc.timerEvent);
+    gOcc.timerEvent = nullptr;
+    delete run;
+    return kErrMemFull;
+  }
+  gOcc.timerRun = run;
   return kErrNone;
 }
 
 bool OccTimerStop(void) {
-  __atomic_store_n(&gOcc.timerStop, 1, __ATOMIC_RELEASE);
+  OccTimerRun *run = gOcc.timerRun;
+  if (!run) return true;
+  run->stop.store(true, std::memory_order_release);
   // Any nonzero time that differs from the stored one wakes the thread at
   // once; 0 would mean no time at all.
   uInt32 wake = MilliSecs() + 1;
   if (wake == 0) wake = 1;
   ThTmoEventSetTime(gOcc.timerEvent, wake);
-  for (int32 waited = 0; __atomic_load_n(&gOcc.timerRunning, __ATOMIC_ACQUIRE); waited += kStopPollMs) {
-    if (waited >= kStopWaitMs) {
+  gOcc.timerRun = nullptr;
+  {
+    std::unique_lock<std::mutex> hold(run->lock);
+    if (!run->changed.wait_for(hold, kStopWait, [run] { return run->ended; })) {
+      run->abandoned = true;
       DPrintf("EndOccurrences: the timer thread did not stop; left running");
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kStopPollMs));
   }
-  ThThreadDestroy(gOcc.timerThread);
+  ThThreadDestroy(gOcc.timerThread);  // its last step done: the join only waits for its return
   ThTmoEventDestroy(gOcc.timerEvent);
+  delete run;
   gOcc.timerThread = nullptr;
   gOcc.timerEvent = nullptr;
   return true;

@@ -129,7 +129,13 @@ int32 WKillTimer(WindHandle window, int32 id) {
     if (e.window != window || (id != -1 && e.id != id)) continue;
     RemoveTimerAt(i);
     if (OnOccurrence(gTimerHandler, 0) != kErrNone) DWarn("WKillTimer: the handler could not be armed");
-    ArmForNextTimer();
+    // The last timer gone, its time is taken back: a firing would find
+    // nothing due.
+    if (TimerCount() == 0) {
+      if (OccurCancelTime(gTimerOccurrence) != kErrNone) DWarn("WKillTimer: OccurCancelTime failed");
+    } else {
+      ArmForNextTimer();
+    }
     return 1;
   }
   return 0;

@@ -1,10 +1,12 @@
 // Timed occurrences and handler time-outs under a clock that the test
 // drives across the wrap of the 32-bit millisecond count; callbacks on the
 // timer thread that set times; stopping the timer thread.
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include "manager/occurrences/occurrence_internal.h"
 #include "tests/manager/occurrences/occurrence_clock_fixture.h"
 #include "zr/time.h"
 
@@ -184,6 +186,43 @@ TEST_F(OccurrenceTest, ShutdownStopsTheTimerThreadQuickly) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took, std::chrono::seconds(1));
   EXPECT_EQ(Occur(o), 1);
+  ASSERT_EQ(OccurInit(), 0);
+}
+
+// A callback that holds the timer thread for a moment when shutdown
+// comes: the thread it runs on, and whether it has begun and ended.
+struct HeldCallback {
+  std::atomic<ThThread *> thread{nullptr};
+  std::atomic<bool> entered{false}, returned{false};
+  static void Run(void *self) {
+    auto *h = static_cast<HeldCallback *>(self);
+    h->thread = ThThreadGetCurrent();
+    h->entered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    h->returned = true;
+  }
+  // Lets the timer thread fire it (a time already due would fire on the
+  // caller) and waits until it runs there.
+  void StartOnTimerThread(Occurrence o) {
+    const OccurHdlr h = AllocOccurHdlrAnyThread(o, Run, this);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(OnOccurrence(h, 0), 0);
+    ASSERT_EQ(OccurAtTime(o, MilliSecs() + 10), 0);
+    for (int i = 0; i < 5000 && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(entered);
+    ASSERT_EQ(thread.load(), gOcc.timerThread);
+  }
+};
+
+// Shutdown during a callback on the timer thread waits for the callback
+// to return and for the thread's end, then frees what the thread used.
+TEST_F(OccurrenceTest, ShutdownWaitsForTheTimerThreadsEnd) {
+  HeldCallback held;
+  held.StartOnTimerThread(AllocOccur());
+  EndOccurrences();
+  EXPECT_TRUE(held.returned) << "shutdown returned while the timer thread ran the callback";
+  EXPECT_EQ(gOcc.timerThread, nullptr);
+  EXPECT_EQ(gOcc.timerEvent, nullptr);
   ASSERT_EQ(OccurInit(), 0);
 }
 }  // namespace
