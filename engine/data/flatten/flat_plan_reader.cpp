@@ -419,7 +419,7 @@ struct ZRDataReader::PlannedWindow {
   // that is cut short or holds a string of another kind (count at the
   // end), from which the batches take over.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(512)]] int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
+  [[gnu::noinline, gnu::aligned(1024)]] int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
     const int32 stride = plan.size;
     uInt8 *const first = data + plan.steps[0].offset;
     uInt8 *const last = first + int64(stride) * count;
