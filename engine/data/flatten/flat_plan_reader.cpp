@@ -12,8 +12,9 @@
 // Values of one string each (string arrays) whose handles are valid and
 // of their strings' sizes already, as reading a value again into the
 // value it came from finds them, are read in one pass from a value's
-// start, asking memory for the handles some way ahead; the batches below
-// take over at the first string of another kind. Other strings are sized
+// start, asking memory for the handles some way ahead where they lie
+// apart in memory; the batches below take over at the first string of
+// another kind. Other strings are sized
 // in batches: at a value's start, the window is read ahead for the
 // strings that follow, as far as their runs and counts are whole and
 // sound, up to the first datum left to the walk, and as long as they all
@@ -391,6 +392,21 @@ struct ZRDataReader::PlannedWindow {
   // of values read again lie wherever they were made, and a loop that
   // read each as it came would wait for them one at a time.
   static constexpr int32 kNear = 32, kFar = 64;
+  // Whether the strings being read lie in memory one after another, each
+  // block a little past the end of the one before, as handles made
+  // together or one after another lie: the processor then fetches them
+  // ahead by itself, and asking for each costs the loop more than it
+  // saves. Judged by the last string read; strings that lie apart are
+  // asked for ahead.
+  struct Layout {
+    static constexpr uintptr_t kInOrderGap = 128;
+    uintptr_t lastEnd = 0;
+    bool scattered = true;
+    [[gnu::always_inline]] void Saw(const uInt8 *bytes, int32 size) {
+      scattered = uintptr_t(bytes) - lastEnd > kInOrderGap;
+      lastEnd = uintptr_t(bytes) + uInt32(size);
+    }
+  };
   [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot, int32 stride, const uInt8 *last) {
     if (last - slot > kFar * stride) PrefetchLine(LoadHandle(slot + kFar * stride));
     if (last - slot > kNear * stride) DSPrefetchHandleBlock(LoadHandle(slot + kNear * stride));
@@ -403,22 +419,25 @@ struct ZRDataReader::PlannedWindow {
   // that is cut short or holds a string of another kind (count at the
   // end), from which the batches take over.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(512)]] int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
+  [[gnu::noinline, gnu::aligned(1024)]] int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
     const int32 stride = plan.size;
     uInt8 *const first = data + plan.steps[0].offset;
     uInt8 *const last = first + int64(stride) * count;
     uInt8 *slot = first + int64(stride) * i;
     const uInt8 *p = at;
     int32 held = 0;
+    Layout layout;
     for (; std::min(last - slot, end - p - 3) > 0; slot += stride) {
-      if (fetch) PrefetchAhead(slot, stride, last);
+      if (fetch && layout.scattered) PrefetchAhead(slot, stride, last);
       const int32 length = LoadCountIn<kBig>(p, r.table_);
       if (uInt32(length) > uInt32(end - p - 4)) break;
       const UHandle h = LoadHandle(slot);
       if (h) {
         if (!DSHandleHasSizeInline(h, length + 4)) break;
-        StoreField<int32>(*h, length);
-        CopyBytes(*h + 4, p + 4, length);
+        uInt8 *const bytes = *h;
+        layout.Saw(bytes, length + 4);
+        StoreField<int32>(bytes, length);
+        CopyBytes(bytes + 4, p + 4, length);
         ++held;
       } else if (length) {
         break;

@@ -2,13 +2,14 @@
 // reservation. Values with strings go a block at a time, into one
 // reservation each: where the sink shows the room it has, the block is
 // written there and sized as it goes; otherwise one pass over the places
-// of the block's strings sizes it first. A block is written string by
-// string, leaving the room of the runs between them, and then run by run
-// over all its values, so that each run is one loop. Plans that leave
+// of the block's strings sizes it first. A block is written in one pass,
+// value by value, each run converted where it falls between the strings:
+// a pass over the strings that left the runs' room, followed by a pass
+// per run over the values, read the values and their places twice and
+// cost more than the loops it made tighter. Plans that leave
 // datums to the walk reserve run by run and hand those datums over.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "data/flatten/flatten_internal.h"
 #include "data/layout/layout.h"
@@ -34,8 +35,8 @@ inline int32 StringLengthAt(const uInt8 *slot) { return LoadField<int32>(StringA
 
 // The flat bytes of n values of a plan with strings, found by the places
 // of its strings alone; -1 when a string's count is negative. Its loop
-// runs once per string, so it is kept within one 4 KiB page, as
-// FillFlat is (below).
+// runs once per string, so it is kept within one 4 KiB page: the i386
+// emulator chains a jump straight to its target only within a page.
 [[gnu::noinline, gnu::aligned(256)]] int64 BlockFlatSize(const FlatPlan &plan, const uInt8 *values, int32 n) {
   const FlatStringSpot *const first = plan.strings.data();
   const FlatStringSpot *const last = first + plan.strings.size();
@@ -98,7 +99,7 @@ inline void PrefetchStrings(const uInt8 *slot, int32 stride, int32 n) {
 // before stays written). Counts are stored big-endian, as the flat form
 // almost always asks, or by the table. A function of its own, so that its
 // loop keeps its values in registers, aligned to a power of two at least
-// its size so that it never straddles a page (see FillFlat).
+// its size so that it never straddles a page (see BlockFlatSize).
 template <bool kBigEndian>
 [[gnu::noinline, gnu::aligned(512)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, uInt8 *room,
                                                       int32 limit, const Endianizer *table) {
@@ -114,81 +115,41 @@ template <bool kBigEndian>
   return at - room;
 }
 
-// Writes the strings of n values of a plan with runs between them into
-// room, which has limit bytes, leaving the room of the runs, and keeps
-// the place of each stretch of runs at *starts: the flat size of the
-// values, or -1 as FillStrings. A function of its own, as FillStrings is.
+// Writes n values of a plan of strings and runs into room, which has
+// limit bytes, in one pass: each value step by step, its runs converted
+// where they go between its strings. Returns their flat size, or -1 as
+// FillStrings. A function of its own, as FillStrings is; it takes more
+// than 1 KiB.
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(1024)]] int64 PlaceStrings(const FlatPlan &plan, const uInt8 *value, int32 n,
-                                                       uInt8 *room, int32 limit, const Endianizer *table,
-                                                       int32 *starts) {
+[[gnu::noinline, gnu::aligned(2048)]] int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n,
+                                                     uInt8 *room, int32 limit, const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
-  const FlatStringSpot *const first = plan.strings.data();
-  const FlatStringSpot *const last = first + plan.strings.size();
-  for (const FlatStringSpot *spot = first; spot != last; ++spot) PrefetchStrings(value + spot->offset, plan.size, n);
+  for (const FlatStringSpot &spot : plan.strings) PrefetchStrings(value + spot.offset, plan.size, n);
+  const FlatStep *const first = plan.steps.data();
+  const FlatStep *const last = first + plan.steps.size();
   uInt8 *at = room;
   int32 left = limit;
-  for (; n > 0; --n, value += plan.size) {
-    for (const FlatStringSpot *spot = first; spot != last; ++spot) {
-      *starts++ = int32(at - room);
-      if (spot->flatBefore > left) return -1;
-      left -= spot->flatBefore;
-      at += spot->flatBefore;
-      const int32 bytes = PutString(value + spot->offset, at, &left, order);
-      if (bytes < 0) return -1;
-      at += bytes;
+  for (; n > 0; --n, value += plan.size)
+    for (const FlatStep *step = first; step != last; ++step) {
+      if (step->op == FlatOp::String) {
+        const int32 bytes = PutString(value + step->offset, at, &left, order);
+        if (bytes < 0) return -1;
+        at += bytes;
+      } else if (step->op != FlatOp::Clamp) {
+        const int32 bytes = step->items * FlatItemSize(step->op);
+        if (bytes > left) return -1;
+        left -= bytes;
+        ConvertStep(*step, value + step->offset, at, true, order);
+        at += bytes;
+      }
     }
-    *starts++ = int32(at - room);
-    if (plan.flatAfterStrings > left) return -1;
-    left -= plan.flatAfterStrings;
-    at += plan.flatAfterStrings;
-  }
   return at - room;
 }
 
-// Places of the runs of the values of one block, kept on the stack: as
-// many values as hold this many stretches of runs (each value has one
-// before each string and one after the last); a value with more takes a
-// block of its own, its places kept on the heap.
-constexpr int32 kStretches = 1024;
-
-// Values of a plan with strings written per block.
-inline int32 BlockValues(const FlatPlan &plan) {
-  return std::clamp(kStretches / int32(plan.strings.size() + 1), 1, kBlock);
-}
-
-// One run of each of n values, value i at from + i * stride, into room at
-// the places starts[i * stretches] (each value's stretch of the run).
-template <typename T, T (*Reverse)(T)>
-void ScatterSwaps(const uInt8 *from, int32 stride, uInt8 *room, const int32 *starts, int32 stretches, int32 n,
-                  int32 items) {
-  for (int32 i = 0; i < n; ++i, from += stride, starts += stretches)
-    SwapStrided<T, Reverse>(from, 0, room + *starts, 0, 1, items);
-}
-void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *room, const int32 *starts,
-                int32 stretches, int32 n, const Endianizer *table) {
-  if (table == &kBigEndianizer) {
-    switch (step.op) {
-      case FlatOp::Swap2: return ScatterSwaps<uInt16, Reverse16>(from, stride, room, starts, stretches, n, step.items);
-      case FlatOp::Swap4: return ScatterSwaps<uInt32, Reverse32>(from, stride, room, starts, stretches, n, step.items);
-      case FlatOp::Swap8: return ScatterSwaps<uInt64, Reverse64>(from, stride, room, starts, stretches, n, step.items);
-      default: break;
-    }
-  }
-  for (int32 i = 0; i < n; ++i, from += stride, starts += stretches)
-    ConvertStep(step, from, room + *starts, true, table);
-}
-
 // Writes n values of a plan with strings into room, which has limit
-// bytes: first the strings of every value, leaving the room of the runs
-// between them, whose places are kept, then each run of the plan over all
-// the values in one loop. Returns their flat size, or -1 where a string's
-// count is negative or the values do not fit (what went before stays
-// written). The strings are written by PlaceStrings; the loops here run
-// once per run of every value, so it is kept within one 4 KiB page, as
-// the readers' loops are: the i386 emulator chains jumps only within a
-// page.
-[[gnu::aligned(4096)]] int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
+// bytes: their flat size, or -1 where a string's count is negative or the
+// values do not fit (what went before stays written).
+int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
                const Endianizer *table) {
   const bool big = table == &kBigEndianizer;
   // Values of one string each, as string arrays hold, have no runs.
@@ -197,25 +158,8 @@ void ScatterRun(const FlatStep &step, const uInt8 *from, int32 stride, uInt8 *ro
     return big ? FillStrings<true>(slot, plan.size, n, room, limit, table)
                : FillStrings<false>(slot, plan.size, n, room, limit, table);
   }
-  const int32 stretches = int32(plan.strings.size()) + 1;
-  int32 local[kStretches];
-  std::vector<int32> heap;
-  if (stretches * n > kStretches) heap.resize(size_t(stretches) * size_t(n));
-  int32 *const starts = heap.empty() ? local : heap.data();
-  const int64 filled = big ? PlaceStrings<true>(plan, values, n, room, limit, table, starts)
-                           : PlaceStrings<false>(plan, values, n, room, limit, table, starts);
-  if (filled < 0) return -1;
-  const int32 stride = plan.size;
-  int32 stretch = 0, within = 0;
-  for (const FlatStep &step : plan.steps) {
-    if (step.op == FlatOp::String) {
-      ++stretch, within = 0;
-    } else if (step.op != FlatOp::Clamp) {
-      ScatterRun(step, values + step.offset, stride, room + within, starts + stretch, stretches, n, table);
-      within += step.items * FlatItemSize(step.op);
-    }
-  }
-  return filled;
+  return big ? FillValues<true>(plan, values, n, room, limit, table)
+             : FillValues<false>(plan, values, n, room, limit, table);
 }
 
 }  // namespace
@@ -235,9 +179,8 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
     return counted ? int32(total) : 0;
   }
   int32 written = 0;
-  const int32 block = BlockValues(plan);
-  for (int32 start = 0; start < count && !error_; start += block) {
-    const int32 n = std::min(block, count - start);
+  for (int32 start = 0; start < count && !error_; start += kBlock) {
+    const int32 n = std::min(kBlock, count - start);
     const uInt8 *values = data + int64(plan.size) * start;
     // Where the sink shows its room, the block is sized as it is written
     // there, and reserved once written; a block that does not fit there
