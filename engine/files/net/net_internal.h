@@ -100,16 +100,14 @@ struct NCParamBlock {
   void *buffer;
   int32 requested;
   int32 done;
-  uInt16 options;      // 0x1: a time-out is set
   uInt16 timeoutBit;   // event bit its time-out sets
   NCCallback callback;
   void *context;
   NCAddr remote;
   NCAddr local;
-  Occurrence occ;
+  Occurrence occ;   // made with the block; 0 once found gone, until it is next timed
   OccurHdlr hdlr;
   int32 timeout;
-  uInt32 deadline;  // MilliSecs time of an armed time-out
   int32 what;  // read mode while pending, event kind once completed
   NCConnRec *acceptedHead;  // listener only: accepted, not yet taken
   NCConnRec *acceptedTail;
@@ -200,10 +198,13 @@ bool NCCallerWaitsOrphan(NCConnRec *c);
 [[nodiscard]] MgErr NCReenable(NCConnRec *c, unsigned notes);
 
 // Time-outs: arms the block's timer on the calling thread, or takes it off.
-// A time-out above 0 is armed only on a named block with a handler. Arming
-// answers 0, or the error that left the timer unarmed (kErrMemFull for a
-// block without handler or name, else the occurrence layer's); the caller
-// then must not leave the operation pending, as nothing would end it.
+// A time-out above 0 is armed only on a named block, which makes its
+// occurrence and handler first where it has none. Arming answers 0, or the
+// error that left the timer unarmed (kErrMemFull for a block without name
+// or one that cannot make its occurrence or handler, else the occurrence
+// layer's); the caller then must not leave the operation pending, as
+// nothing would end it.
+[[nodiscard]] MgErr NCMakeTimer(NCParamBlock *pb);  // occurrence and handler where missing: 0 or kErrMemFull
 [[nodiscard]] MgErr NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit);
 void NCDisarmTimer(NCParamBlock *pb);
 
