@@ -150,8 +150,8 @@ MgErr NCAdoptSocket(NCConnRec *c, int32 fd) {
 void NCCloseSocket(NCConnRec *c) {
   if (c->socket < 0) return;
   platform::SockNotifyRemove(c->socket);
-  if (NCCallerWaitsOrphan(c))
-    platform::SockShutdown(c->socket);  // its waiters close it
+  if (NCSocketUsersOrphan(c))
+    platform::SockShutdown(c->socket);  // its users close it
   else
     platform::SockClose(c->socket);
   c->socket = -1;
