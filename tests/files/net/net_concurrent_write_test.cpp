@@ -1,7 +1,12 @@
-// Writes started on one connection from two threads at once: each goes
-// out whole, one after the other, or is refused with 57 while the other
-// waits for room; the bytes of two writes never mix. The messages are
-// larger than the socket buffers hold, so that most writes have to wait.
+// Writes that meet other threads' operations on their connection. Writes
+// started from two threads at once: each goes out whole, one after the
+// other, or is refused with 57 while the other waits for room; the bytes
+// of two writes never mix. The messages are larger than the socket
+// buffers hold, so that most writes have to wait. A close from another
+// thread while a write sends: the write ends with what happened to it and
+// the socket is closed once both are done, never left open.
+#include <fcntl.h>
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -40,9 +45,9 @@ bool WriteWhole(NCConnID conn, const std::string &message, NetEvents *events) {
 }
 }  // namespace
 
-class NetWriteOrderTest : public NetTest {};
+class NetConcurrentWriteTest : public NetTest {};
 
-TEST_F(NetWriteOrderTest, WritesFromTwoThreadsGoOutWholeOneAfterTheOther) {
+TEST_F(NetConcurrentWriteTest, WritesFromTwoThreadsGoOutWholeOneAfterTheOther) {
   NCConnID client = 0, server = 0;
   Pair(1, &client, &server);
   std::atomic<int> failures{0};
@@ -75,4 +80,43 @@ TEST_F(NetWriteOrderTest, WritesFromTwoThreadsGoOutWholeOneAfterTheOther) {
   EXPECT_EQ(wrong, "");
   EXPECT_EQ(failures.load(), 0);
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(received[w], kMessages) << "writer " << w;
+}
+
+TEST_F(NetConcurrentWriteTest, ACloseDuringAWriteLeavesNoSocketOpen) {
+  const std::string message(size_t(kMessageBytes), 'c');
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    NCConnID client = 0, server = 0;
+    Pair(1, &client, &server);
+    int32 fd = -1;
+    ASSERT_EQ(NCGetSocket(client, &fd), 0);
+    NetEvents events;
+    std::atomic<MgErr> err{-1};
+    std::atomic<int32> sent{-1};
+    std::thread writer([&] {
+      int32 count = int32(message.size());
+      err = NCWriteConn(client, message.data(), &count, -1, NetEvents::Callback, &events);
+      sent = count;
+    });
+    ASSERT_EQ(NCClose(client), kErrNone);
+    writer.join();
+    // Sent whole before the close, ended by it (at once, or pending and
+    // then through its callback), or refused as closed.
+    switch (err.load()) {
+      case kErrNone:
+        EXPECT_EQ(sent.load(), kMessageBytes);
+        break;
+      case kNCErrPending:
+        ASSERT_TRUE(PumpUntil([&] { return events.Count() == 1; }));
+        EXPECT_EQ(events.At(0).event.err, kNCErrClosed);
+        break;
+      case kNCErrClosed:
+      case kErrArg:  // the id was gone before the write looked
+        break;
+      default:
+        ADD_FAILURE() << "write answered " << err.load();
+    }
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(NCIsConnID(client), 0);
+  }
 }
