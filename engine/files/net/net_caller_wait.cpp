@@ -12,29 +12,13 @@
 #include "platform/net/socket_deadline.h"
 
 namespace {
-void Unlist(NCCallerWait *wait) {
-  for (NCCallerWait **link = &gNC.callerWaits; *link; link = &(*link)->next)
-    if (*link == wait) {
-      *link = wait->next;
-      return;
-    }
-}
-
-// Closes a closed connection's socket once no other waiter is on it. Its
-// number is still in use, so any other wait on that number waits on it.
-void CloseIfLastWaiter(const NCCallerWait *wait) {
-  for (const NCCallerWait *w = gNC.callerWaits; w; w = w->next)
-    if (w->socket == wait->socket) return;
-  platform::SockClose(wait->socket);
-}
-
 // Waits on this thread for the connection's pending read or write, whose
 // block the caller owns: its result, 66 when the connection closed. The
 // rights lock is held on entry and on return, and released while the
 // thread waits for the socket.
 MgErr WaitHere(NCConnRec *c, NCParamBlock *pb, bool write, int32 timeout) {
-  NCCallerWait wait{gNC.callerWaits, c, c->socket};
-  gNC.callerWaits = &wait;
+  NCSocketUser wait;
+  NCListSocketUser(&wait, c);
   const int64_t deadline = timeout < 0 ? platform::kSockNoDeadline : platform::SockDeadline(timeout);
   bool lost = false;
   MgErr err;
@@ -53,18 +37,14 @@ MgErr WaitHere(NCConnRec *c, NCParamBlock *pb, bool write, int32 timeout) {
     const bool timedOut = r == -ETIMEDOUT;
     if (!write && r == 0) c->state &= ~kNCReadDrained;  // bytes came, or the end
     if (write) {
-      err = NCWriteLow(c, pb->buffer, pb->requested, pb->timeout, &pb->done);
+      err = NCWriteLow(c->socket, pb->buffer, pb->requested, pb->timeout, &pb->done);
       if (err == kNCErrPending && timedOut) err = kNCErrTimedOut;
     } else {
       err = NCContinueRead(c, pb, timedOut, &lost);
     }
     if (err != kNCErrPending) break;
   }
-  Unlist(&wait);
-  if (!wait.conn) {
-    CloseIfLastWaiter(&wait);
-    return err;
-  }
+  if (!NCUnlistSocketUser(&wait)) return err;
   if (write) {
     c->state &= ~kNCWritePending;
     c->pbWrite = nullptr;
@@ -78,16 +58,6 @@ MgErr WaitHere(NCConnRec *c, NCParamBlock *pb, bool write, int32 timeout) {
   return err;
 }
 }  // namespace
-
-bool NCCallerWaitsOrphan(NCConnRec *c) {
-  bool any = false;
-  for (NCCallerWait *w = gNC.callerWaits; w; w = w->next)
-    if (w->conn == c) {
-      w->conn = nullptr;
-      any = true;
-    }
-  return any;
-}
 
 MgErr NCReadConnWait(NCConnID conn, void *buffer, int32 *count, int32 timeout, int32 mode) {
   if (const MgErr err = NCCheckRead(buffer, count, timeout, mode)) return err;
@@ -109,10 +79,14 @@ MgErr NCReadConnWait(NCConnID conn, void *buffer, int32 *count, int32 timeout, i
 
 MgErr NCWriteConnWait(NCConnID conn, const void *buffer, int32 *count, int32 timeout) {
   if (const MgErr err = NCCheckWrite(buffer, count, timeout)) return err;
+  // The sending lock is held for the first send only: a write that has to
+  // wait is pending, and the writes after it are refused.
+  ThMutexAcquire(gNC.sending);
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
   NCParamBlock *pb = nullptr;
   const MgErr err = NCBeginWrite(conn, buffer, count, timeout, &c, &pb);
+  ThMutexRelease(gNC.sending);
   if (!pb) return err;
   pb->callerWaits = true;
   c->state |= kNCWritePending;

@@ -183,7 +183,7 @@ void NCProcessEvents(NCConnRec *c) {
   if ((c->state & kNCWritePending) && !c->pbWrite->callerWaits &&
       (c->events & (kNCEvWritable | kNCEvWriteTimeout))) {
     NCParamBlock *pb = c->pbWrite;
-    MgErr err = NCWriteLow(c, pb->buffer, pb->requested, pb->timeout, &pb->done);
+    MgErr err = NCWriteLow(c->socket, pb->buffer, pb->requested, pb->timeout, &pb->done);
     if (err == kNCErrPending) {
       if (!(c->events & kNCEvWriteTimeout)) {
         c->events &= ~kNCEvWritable;

@@ -12,7 +12,8 @@
 //
 // Locks: the network rights lock guards every record and all event
 // processing; the free-list lock and the callback-queue lock are taken
-// after it and never while a callback runs.
+// after it and never while a callback runs. The sending lock of stream
+// writes is taken before the rights lock.
 #pragma once
 
 #include <string>
@@ -100,16 +101,14 @@ struct NCParamBlock {
   void *buffer;
   int32 requested;
   int32 done;
-  uInt16 options;      // 0x1: a time-out is set
   uInt16 timeoutBit;   // event bit its time-out sets
   NCCallback callback;
   void *context;
   NCAddr remote;
   NCAddr local;
-  Occurrence occ;
+  Occurrence occ;   // made with the block; 0 once found gone, until it is next timed
   OccurHdlr hdlr;
   int32 timeout;
-  uInt32 deadline;  // MilliSecs time of an armed time-out
   int32 what;  // read mode while pending, event kind once completed
   NCConnRec *acceptedHead;  // listener only: accepted, not yet taken
   NCConnRec *acceptedTail;
@@ -121,19 +120,24 @@ struct NCParamBlock {
   int32 callbackThread;
 };
 
-// A read or write that its caller waits for on its own thread
-// (NCReadConnWait, NCWriteConnWait), listed in gNC.callerWaits while it
-// waits without the rights lock. A close then shuts the socket down, which
-// ends the wait, but leaves it open so that its number cannot go to
-// another socket under the waiter; the last waiter on it closes it.
-struct NCCallerWait {
-  NCCallerWait *next;
+// A thread that uses a connection's socket with the rights lock released
+// (a caller waiting for its read or write, NCReadConnWait and
+// NCWriteConnWait; a write sending its bytes), listed in gNC.socketUsers
+// while it does. A close then shuts the socket down, which ends a wait,
+// but leaves it open so that its number cannot go to another socket under
+// the user; the last user of it closes it.
+struct NCSocketUser {
+  NCSocketUser *next;
   NCConnRec *conn;  // NULL once the connection has closed
   int32 socket;
 };
 
 struct NCLayer {
   ThMutex *rights;
+  // Taken before the rights lock by every stream write that starts, and
+  // held while its first send runs with the rights lock released, so that
+  // writes go out one after another as they came.
+  ThMutex *sending;
   ThMutex *freeList;
   ThMutex *queueLock;
   Occurrence poll;
@@ -144,7 +148,7 @@ struct NCLayer {
   NCParamBlock *freeBlocks;
   NCParamBlock *queueHead;  // callbacks waiting for delivery
   NCParamBlock *queueTail;
-  NCCallerWait *callerWaits;
+  NCSocketUser *socketUsers;
   NCConnRec *queuedHead;  // connections whose events the poll handler processes
   NCConnRec *queuedTail;
   int32 started;  // 0 not yet, 1 started, -1 failed
@@ -190,9 +194,16 @@ void NCDisposeAllRecords(void);              // shutdown
 [[nodiscard]] MgErr NCNewSocket(NCConnRec *c, bool listener);  // made, set up, registered
 [[nodiscard]] MgErr NCAdoptSocket(NCConnRec *c, int32 fd);     // an accepted socket
 void NCCloseSocket(NCConnRec *c);
-// Marks the caller waits on the connection closed; true when there were
-// any, and so a waiter that will close the socket.
-bool NCCallerWaitsOrphan(NCConnRec *c);
+// Lists a user of the connection's socket, before it releases the rights
+// lock, and takes it off the list once it holds the lock again: true when
+// the connection is still open, false when it closed meanwhile (its record
+// may be another connection's by then), and then the last user closes the
+// socket.
+void NCListSocketUser(NCSocketUser *user, NCConnRec *c);
+[[nodiscard]] bool NCUnlistSocketUser(NCSocketUser *user);
+// Marks the users of the connection's socket closed; true when there were
+// any, and so a user that will close the socket.
+bool NCSocketUsersOrphan(NCConnRec *c);
 // Turns the socket's notifications on for an operation that has to wait:
 // 0, or kErrMemFull when the socket cannot be watched. Read and write of a
 // connected socket stay watched from the first such operation on, so the
@@ -200,10 +211,13 @@ bool NCCallerWaitsOrphan(NCConnRec *c);
 [[nodiscard]] MgErr NCReenable(NCConnRec *c, unsigned notes);
 
 // Time-outs: arms the block's timer on the calling thread, or takes it off.
-// A time-out above 0 is armed only on a named block with a handler. Arming
-// answers 0, or the error that left the timer unarmed (kErrMemFull for a
-// block without handler or name, else the occurrence layer's); the caller
-// then must not leave the operation pending, as nothing would end it.
+// A time-out above 0 is armed only on a named block, which makes its
+// occurrence and handler first where it has none. Arming answers 0, or the
+// error that left the timer unarmed (kErrMemFull for a block without name
+// or one that cannot make its occurrence or handler, else the occurrence
+// layer's); the caller then must not leave the operation pending, as
+// nothing would end it.
+[[nodiscard]] MgErr NCMakeTimer(NCParamBlock *pb);  // occurrence and handler where missing: 0 or kErrMemFull
 [[nodiscard]] MgErr NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit);
 void NCDisarmTimer(NCParamBlock *pb);
 
@@ -216,10 +230,11 @@ void NCListenerAccept(NCConnRec *c);
 // that hands out all or nothing keeps what it got for the next read when
 // it times out; *lost tells that it could not (the connection must close).
 [[nodiscard]] MgErr NCContinueRead(NCConnRec *c, NCParamBlock *pb, bool timedOut, bool *lost);
-// Sends what is left of a stream write, from *done on: 0 once all went,
-// kNCErrPending when the rest must wait for room (kNCErrTimedOut with time-out
-// 0), else the error; *done counts the bytes that went.
-[[nodiscard]] MgErr NCWriteLow(NCConnRec *c, const void *buffer, int32 requested, int32 timeout, int32 *done);
+// Sends what is left of a stream write on the socket, from *done on: 0
+// once all went, kNCErrPending when the rest must wait for room
+// (kNCErrTimedOut with time-out 0), else the error; *done counts the bytes
+// that went. Touches no record, so it may run without the rights lock.
+[[nodiscard]] MgErr NCWriteLow(int32 socket, const void *buffer, int32 requested, int32 timeout, int32 *done);
 // The start of a stream read or write, shared by the operations that wait
 // through callbacks (NCReadConn, NCWriteConn) and those their callers wait
 // for (NCReadConnWait, NCWriteConnWait). The check comes first, before the
@@ -232,10 +247,14 @@ void NCListenerAccept(NCConnRec *c);
 // the result of that first try (kNCErrPending: the read has to wait) with
 // the block in *pb, which the caller then owns.
 //
-// A write makes a block only when it has to wait, as most finish at once.
-// It returns the refusal with *pb NULL and *count as it was (and so does a
+// A write is begun with the sending lock held, then the rights lock: its
+// first try sends with the rights lock released (a notification for the
+// connection need not wait for the send), as a user of the socket. It
+// makes a block only when it has to wait, as most finish at once. It
+// returns the refusal with *pb NULL and *count as it was (and so does a
 // write of nothing, with 0); the result of a first try that finished, with
-// *pb NULL and the bytes sent in *count; or kNCErrPending with the block,
+// *pb NULL and the bytes sent in *count (66 when the connection closed
+// during a send that did not finish); or kNCErrPending with the block,
 // which the caller then owns, in *pb (what went so far in its done).
 [[nodiscard]] MgErr NCCheckRead(const void *buffer, const int32 *count, int32 timeout, int32 mode);
 [[nodiscard]] MgErr NCBeginRead(NCConnID conn, void *buffer, int32 count, int32 timeout, int32 mode, NCConnRec **c,

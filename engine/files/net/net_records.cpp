@@ -65,10 +65,8 @@ MgErr NCNewParamBlock(NCConnRec *c, int32 timeout, NCParamBlock **out) {
   }
   if (!pb) {
     if (!(pb = new (std::nothrow) NCParamBlock{})) return kErrMemFull;
-    pb->occ = AllocOccur();
-    pb->hdlr = pb->occ ? AllocOccurHdlr(pb->occ, NCParamBlockCallback, nullptr) : 0;
-    if (!pb->hdlr) {
-      DeallocOccur(pb->occ);
+    if (NCMakeTimer(pb)) {
+      if (pb->occ) DeallocOccur(pb->occ);
       delete pb;
       return kErrMemFull;
     }
@@ -113,7 +111,7 @@ void NCDisposeAllRecords(void) {
   while (NCParamBlock *pb = gNC.freeBlocks) {
     gNC.freeBlocks = pb->link;
     if (pb->hdlr) DeallocOccurHdlr(pb->hdlr);
-    DeallocOccur(pb->occ);
+    if (pb->occ) DeallocOccur(pb->occ);
     delete pb;
   }
 }
@@ -152,8 +150,8 @@ MgErr NCAdoptSocket(NCConnRec *c, int32 fd) {
 void NCCloseSocket(NCConnRec *c) {
   if (c->socket < 0) return;
   platform::SockNotifyRemove(c->socket);
-  if (NCCallerWaitsOrphan(c))
-    platform::SockShutdown(c->socket);  // its waiters close it
+  if (NCSocketUsersOrphan(c))
+    platform::SockShutdown(c->socket);  // its users close it
   else
     platform::SockClose(c->socket);
   c->socket = -1;

@@ -2,6 +2,13 @@
 // chunk size; a send that would block leaves the rest pending until the
 // socket is writable again. Sends never raise SIGPIPE: a peer that has
 // gone gives 66.
+//
+// A write's first send runs with the rights lock released, so that the
+// notification of the reply, which may come before the send has returned,
+// is not held up by it; the sending lock, taken before the rights lock by
+// every write that starts, keeps the writes in the order they came, as the
+// rights lock alone did. A close during that send shuts the socket down
+// and leaves its closing to the write.
 #include <cerrno>
 
 #include "files/net/net_internal.h"
@@ -9,7 +16,7 @@
 #include "platform/net/socket_notifier.h"
 #include "zr/debug.h"
 
-MgErr NCWriteLow(NCConnRec *c, const void *buffer, int32 requested, int32 timeout, int32 *done) {
+MgErr NCWriteLow(int32 socket, const void *buffer, int32 requested, int32 timeout, int32 *done) {
   const uInt8 *bytes = static_cast<const uInt8 *>(buffer);
   int32 sends = 0;
   while (*done < requested) {
@@ -17,7 +24,7 @@ MgErr NCWriteLow(NCConnRec *c, const void *buffer, int32 requested, int32 timeou
     if (gNC.sendChunk > 0 && chunk > gNC.sendChunk) chunk = gNC.sendChunk;
     long n = 0;
     for (int i = 0; i < 25; ++i)
-      if ((n = platform::SockSend(c->socket, bytes + *done, size_t(chunk))) != -EINTR) break;
+      if ((n = platform::SockSend(socket, bytes + *done, size_t(chunk))) != -EINTR) break;
     ++sends;
     if (n >= 0) *done += int32(n);
     // A send of less than offered filled the send buffer: a write that may
@@ -26,7 +33,7 @@ MgErr NCWriteLow(NCConnRec *c, const void *buffer, int32 requested, int32 timeou
     if (n >= 0 && !full) continue;
     if (full) return timeout == 0 ? kNCErrTimedOut : kNCErrPending;
     const MgErr err = SockToMgErr(int(-n));
-    DPrintf("NCWriteLow socket (%ld) returned err=%ld [syserr = %d]", long(c->socket), long(err), int(-n));
+    DPrintf("NCWriteLow socket (%ld) returned err=%ld [syserr = %d]", long(socket), long(err), int(-n));
     DPrintf("... nSends=%ld; done=%ld; req=%ld", long(sends), long(*done), long(requested));
     return err;
   }
@@ -45,7 +52,16 @@ MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 *count, int32 timeou
   if ((*c)->state & (kNCWritePending | kNCConnectPending)) return kNCErrBusy;
   if (*count == 0) return kErrNone;
   int32 done = 0;
-  const MgErr err = NCWriteLow(*c, buffer, *count, timeout, &done);
+  NCSocketUser user;
+  NCListSocketUser(&user, *c);
+  ThMutexRelease(gNC.rights);
+  MgErr err = NCWriteLow(user.socket, buffer, *count, timeout, &done);
+  ThMutexAcquire(gNC.rights);
+  if (!NCUnlistSocketUser(&user)) {
+    *c = nullptr;
+    *count = done;
+    return err == kErrNone ? err : kNCErrClosed;
+  }
   if (err != kNCErrPending) {
     *count = done;
     return err;
@@ -64,6 +80,7 @@ MgErr NCBeginWrite(NCConnID conn, const void *buffer, int32 *count, int32 timeou
 MgErr NCWriteConn(NCConnID conn, const void *buffer, int32 *count, int32 timeout, NCCallback callback,
                   void *context) {
   if (const MgErr err = NCCheckWrite(buffer, count, timeout)) return err;
+  ThMutexLock sending(gNC.sending);
   ThMutexLock lock(gNC.rights);
   NCConnRec *c = nullptr;
   NCParamBlock *pb = nullptr;

@@ -4,23 +4,46 @@
 // processes the connection's events there. The handler's argument, the
 // block's cookie of the moment, is set when the time-out is armed: only
 // an armed handler runs, so an operation without a time-out leaves it be.
+//
+// Arming runs with the rights lock held. The occurrence layer runs a
+// handler at once, on the arming thread, when the handler's occurrence is
+// gone; that run must not take the rights lock again, so the handler
+// does nothing on a thread that is arming, and the arming fails with the
+// layer's error instead. The block then drops the dead occurrence and its
+// handler and makes both anew when it is next timed.
 #include "files/net/net_internal.h"
 #include "zr/time.h"
+
+namespace {
+thread_local bool tArming = false;
+}  // namespace
+
+MgErr NCMakeTimer(NCParamBlock *pb) {
+  if (!pb->occ && !(pb->occ = AllocOccur())) return kErrMemFull;
+  if (!pb->hdlr && !(pb->hdlr = AllocOccurHdlr(pb->occ, NCParamBlockCallback, nullptr))) return kErrMemFull;
+  return kErrNone;
+}
 
 MgErr NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
   pb->timeout = timeout;
   pb->timeoutBit = timeout == -1 ? 0 : bit;
   if (timeout <= 0) return kErrNone;
-  pb->options |= 0x1;
-  // A block without a name, or without a handler (one that could not be
-  // remade), cannot be timed.
-  if (!pb->hdlr || !pb->cookie) return kErrMemFull;
+  // A block without a name cannot be timed.
+  if (!pb->cookie) return kErrMemFull;
+  if (const MgErr err = NCMakeTimer(pb)) return err;
   if (const MgErr err =
           BindOccurHdlr(pb->hdlr, pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie))))
     return err;
-  if (const MgErr err = OnOccurrence(pb->hdlr, 1)) return err;
-  pb->deadline = MilliSecs() + uInt32(timeout);
-  if (const MgErr err = OccurAtTime(pb->occ, pb->deadline)) {
+  tArming = true;
+  const MgErr armed = OnOccurrence(pb->hdlr, 1);
+  tArming = false;
+  if (armed == kErrOccurGone) {
+    (void)DeallocOccurHdlr(pb->hdlr);
+    pb->hdlr = 0;
+    pb->occ = 0;
+  }
+  if (armed) return armed;
+  if (const MgErr err = OccurAtTime(pb->occ, MilliSecs() + uInt32(timeout))) {
     CancelOnOccur(pb->hdlr);
     return err;
   }
@@ -31,18 +54,15 @@ MgErr NCArmTimer(NCParamBlock *pb, int32 timeout, uInt16 bit) {
 void NCDisarmTimer(NCParamBlock *pb) {
   if (!pb->timerArmed) return;
   OccurCancelTime(pb->occ);
-  CancelOnOccur(pb->hdlr);
-  pb->timerArmed = false;
   // Once the deadline has come the occurrence may have fired and queued a
-  // run of the handler that has not happened yet; the block gets a fresh
-  // handler so that run cannot reach the block's next operation.
-  if (MillisecCmp(MilliSecs(), pb->deadline) >= 0) {
-    DeallocOccurHdlr(pb->hdlr);
-    pb->hdlr = AllocOccurHdlr(pb->occ, NCParamBlockCallback, reinterpret_cast<void *>(uintptr_t(pb->cookie)));
-  }
+  // run of the handler that has not happened yet: it is taken back, so
+  // that it cannot reach the block's next operation.
+  (void)WithdrawOnOccur(pb->hdlr);
+  pb->timerArmed = false;
 }
 
 void NCParamBlockCallback(void *cookie) {
+  if (tArming) return;
   int32 callbackThread = 0;
   {
     ThMutexLock lock(gNC.rights);

@@ -14,8 +14,8 @@ NCLayer gNC;
 
 MgErr NCInit(void) {
   if (gNC.rights) return kErrNone;
-  if (ThMutexCreate(&gNC.rights, nullptr) || ThMutexCreate(&gNC.freeList, nullptr) ||
-      ThMutexCreate(&gNC.queueLock, nullptr))
+  if (ThMutexCreate(&gNC.rights, nullptr) || ThMutexCreate(&gNC.sending, nullptr) ||
+      ThMutexCreate(&gNC.freeList, nullptr) || ThMutexCreate(&gNC.queueLock, nullptr))
     return kErrMemFull;
   gNC.poll = AllocOccur();
   if (!gNC.poll) {
@@ -107,6 +107,7 @@ void NCExit(void) {
   DeallocOccur(gNC.poll);
   ThMutexDestroy(gNC.queueLock);
   ThMutexDestroy(gNC.freeList);
+  ThMutexDestroy(gNC.sending);
   ThMutexDestroy(gNC.rights);
   gNC = NCLayer{};
 }

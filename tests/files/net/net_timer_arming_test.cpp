@@ -4,9 +4,11 @@
 // rather than stay pending with nothing to end it: nothing is left queued,
 // no callback ever runs, and the connection goes on working (a connect's
 // half-made connection is closed). The timer is kept off by spoiling the
-// handler of the block the operation is timed with: without one (as when
-// it could not be remade) arming answers 2; with one the occurrence layer
-// no longer knows, it answers the layer's 1.
+// block the operation is timed with: without a handler, and no memory to
+// make one, arming answers 2; with a handler the occurrence layer no
+// longer knows, it answers the layer's 1; with an occurrence the layer no
+// longer knows, whose handler the layer then runs at once on the arming
+// thread (which holds the rights lock), it answers the layer's 69.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,15 +16,46 @@
 #include <chrono>
 
 #include "files/net/net_internal.h"
+#include "manager/memory/memory_fault.h"
 #include "tests/files/net/net_fixture.h"
 
 namespace {
-enum class Spoil { kNoHandler, kDeadHandler };
+enum class Spoil { kNoHandler, kDeadHandler, kDeadOccurrence };
 
-// Spoils the block's handler while it lives, then gives it back its own.
+MgErr SpoiledError(Spoil how) {
+  switch (how) {
+    case Spoil::kNoHandler:
+      return kErrMemFull;
+    case Spoil::kDeadHandler:
+      return kErrArg;
+    case Spoil::kDeadOccurrence:
+      break;
+  }
+  return kErrOccurGone;
+}
+
+const char *SpoilName(Spoil how) {
+  switch (how) {
+    case Spoil::kNoHandler:
+      return "WithoutHandler";
+    case Spoil::kDeadHandler:
+      return "WithDeadHandler";
+    case Spoil::kDeadOccurrence:
+      break;
+  }
+  return "WithDeadOccurrence";
+}
+
+// Spoils the block's handler while it lives, then gives it back its own;
+// or deallocates the block's occurrence, which the block must mend by
+// itself.
 class SpoiledHandler {
  public:
-  SpoiledHandler(NCParamBlock *pb, Spoil how) : pb_(pb) {
+  SpoiledHandler(NCParamBlock *pb, Spoil how) : pb_(pb), how_(how) {
+    if (how == Spoil::kDeadOccurrence) {
+      EXPECT_EQ(DeallocOccur(pb->occ), kErrNone);
+      return;
+    }
     OccurHdlr spoiled = 0;
     if (how == Spoil::kDeadHandler) {
       spoiled = AllocOccurHdlr(0, NCParamBlockCallback, nullptr);
@@ -35,6 +68,7 @@ class SpoiledHandler {
     pb_->hdlr = spoiled;
   }
   ~SpoiledHandler() {
+    if (how_ == Spoil::kDeadOccurrence) return;
     ThMutexLock rights(gNC.rights);
     ThMutexLock freeList(gNC.freeList);
     pb_->hdlr = own_;
@@ -44,6 +78,7 @@ class SpoiledHandler {
 
  private:
   NCParamBlock *pb_;
+  Spoil how_;
   OccurHdlr own_ = 0;
 };
 
@@ -165,8 +200,14 @@ TEST_P(NetTimerArmingTest, AStartThatCannotBeTimedFailsAndLeavesNothingPending) 
   NCParamBlock *pb = (this->*op.block)();
   {
     SpoiledHandler spoiled(pb, how);
+    // A block without a handler makes one when it is timed: here the
+    // memory for it is refused.
+    if (how == Spoil::kNoHandler) MemFaultArm(1, 1 << 30);
     const Started started = (this->*op.start)(50);
-    EXPECT_EQ(started.err, how == Spoil::kNoHandler ? kErrMemFull : kErrArg);
+    if (how == Spoil::kNoHandler) {
+      EXPECT_TRUE(MemFaultDisarm());
+    }
+    EXPECT_EQ(started.err, SpoiledError(how));
     if (op.sendsFirst) {
       EXPECT_GT(started.out, 0);  // what went is told
     } else {
@@ -174,7 +215,9 @@ TEST_P(NetTimerArmingTest, AStartThatCannotBeTimedFailsAndLeavesNothingPending) 
     }
     EXPECT_FALSE(pb->timerArmed);
     EXPECT_EQ(pb->callback, nullptr);
-    if (!op.ownBlock) EXPECT_TRUE(OnFreeList(pb));
+    if (!op.ownBlock) {
+      EXPECT_TRUE(OnFreeList(pb));
+    }
   }
   // Well past the time-out nothing has called back, and no connection was
   // left behind (a failed connect closes the one it made).
@@ -204,8 +247,46 @@ INSTANTIATE_TEST_SUITE_P(
                            kNCEvtWrite, false, true, 30, kNCErrTimedOut},
             TimedOperation{"ReadDatagram", &NetTimerArmingTest::NextFreeBlock, &NetTimerArmingTest::ReadDatagram,
                            kNCEvtReadFrom, false, false, 30, kNCErrTimedOut}),
-        ::testing::Values(Spoil::kNoHandler, Spoil::kDeadHandler)),
+        ::testing::Values(Spoil::kNoHandler, Spoil::kDeadHandler, Spoil::kDeadOccurrence)),
     [](const ::testing::TestParamInfo<std::tuple<TimedOperation, Spoil>> &info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == Spoil::kNoHandler ? "WithoutHandler" : "WithDeadHandler");
+      return std::string(std::get<0>(info.param).name) + SpoilName(std::get<1>(info.param));
     });
+
+// A read that ends after its time-out fired, but before the time-out's
+// handler ran, leaves its block able to time the next operation, also when
+// memory is short as it ends: ending it must make nothing for the block,
+// or the block would be left unable to arm a time-out ever after.
+class NetLateEndTest : public NetTest {};
+
+TEST_F(NetLateEndTest, ABlockTimesTheNextReadAfterAReadEndedPastItsTimeOutWithMemoryShort) {
+  NCConnID client = 0, server = 0, other = 0, otherServer = 0;
+  Pair(1, &client, &server);
+  Pair(1, &other, &otherServer);
+  char buffer[16];
+  int32 count = int32(sizeof buffer);
+  ASSERT_EQ(NCReadConn(client, buffer, &count, 20, NetEvents::Callback, &events_, kNCReadBuffered), kNCErrPending);
+  // The time-out's handler runs when this thread services its occurrences:
+  // once the timer has queued it, the read ends by a close, made with
+  // every allocation refused.
+  const int32 list = ThThreadGetIndex(nullptr);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!OccurPendingFor(list) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(OccurPendingFor(list));
+  MemFaultArm(1, 1 << 30);
+  const MgErr closed = NCClose(client);
+  (void)MemFaultDisarm();
+  EXPECT_EQ(closed, kErrNone);
+  EXPECT_EQ(ServiceMyOccurrences(), kErrNone);
+  ASSERT_EQ(events_.Count(), 1u);
+  EXPECT_EQ(events_.At(0).event.what, kNCEvtRead);
+  EXPECT_EQ(events_.At(0).event.err, kNCErrClosed);
+  // The next timed read, on another connection, takes the same block and
+  // times out through its callback.
+  count = int32(sizeof buffer);
+  ASSERT_EQ(NCReadConn(other, buffer, &count, 20, NetEvents::Callback, &events_, kNCReadBuffered), kNCErrPending);
+  ASSERT_TRUE(PumpUntil([&] { return events_.Count() == 2; }));
+  EXPECT_EQ(events_.At(1).event.what, kNCEvtRead);
+  EXPECT_EQ(events_.At(1).event.err, kNCErrTimedOut);
+  EXPECT_EQ(events_.At(1).conn, other);
+}
