@@ -116,11 +116,10 @@ TEST_F(MemoryPagePlaceTest, HandlesMadeTogetherArePlacedAlike) {
   for (UHandle h : handles) EXPECT_EQ(DSDisposeHandle(h), kErrNone);
 }
 
-// Placed blocks sit inside larger pool blocks; one freed from the wrong
-// address would be handed out again over a live one. Handles of the sizes
-// that share the pool's pages and of those that have pages of their own
-// are made, freed in an interleaved order, made again and resized, and
-// each must keep its own bytes.
+// Placed blocks sit inside larger pool blocks, a distance into them that
+// frees and moves must take into account. Handles of many sizes are made,
+// freed in an interleaved order, made again, grown past their blocks and
+// shrunk back, and each must keep its own bytes.
 TEST_F(MemoryPagePlaceTest, PlacedBlocksAreFreedAndReusedSoundly) {
   constexpr int kHandles = 24;
   std::vector<UHandle> handles(kHandles);
