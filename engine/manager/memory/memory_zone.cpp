@@ -48,46 +48,96 @@ bool HandleLayout(size_t size, int32 headerSize, size_t *blockSize, size_t *data
   return true;
 }
 
-// Grows a handle's block to at least blockSize bytes, keeping its first
-// `used` bytes (header and data); NULL when refused, and then the block is
-// left as it was. A block that has the bytes already (the pool rounds
-// blocks up to its size classes) stays where it is. One that has not
-// moves to a block half as large again at least, so that a handle grown in
-// small steps, as appending does, moves a number of times that grows with
-// the logarithm of its size rather than at every size class of the pool;
-// should that much be refused, it asks for what it needs and no more. A
-// move copies only the bytes in use, not the whole of the old block.
-uInt8 *GrowBlock(uInt8 *block, size_t used, size_t blockSize) {
-  const size_t usable = platform::PoolUsableSize(block);
-  if (blockSize <= usable) return block;
-  const size_t roomy = RoundUp8(usable + usable / 2);
-  void *moved = roomy > blockSize ? platform::PoolAlloc(roomy) : nullptr;
-  if (!moved) moved = platform::PoolAlloc(blockSize);
+// The distance of a handle's block from the start of the pool block it
+// lies in: its slab's start for a carved block, and for any other one 0
+// unless it is placed (see memory_zone.h). AZ blocks lie at their pool
+// block's start.
+size_t PoolOffset(const Zone &zone, const uInt8 *block) {
+  const int32 flags = reinterpret_cast<const int32 *>(block)[kHdrFlags];
+  return zone.headerSize == kDSHeaderSize ? uInt32(flags) & kBlockOffsetMask : 0;
+}
+
+// True when a handle block of the zone of blockSize bytes is placed in its
+// page (see memory_zone.h).
+bool IsPlaced(const Zone &zone, size_t blockSize) {
+  return blockSize >= kPlacedFrom && zone.headerSize == kDSHeaderSize &&
+         blockSize <= platform::kPoolMaxBlock - kPlacePage && !platform::PoolChecksBounds();
+}
+
+// A handle block of at least blockSize bytes of its own, placed where it
+// is large enough, with its flags word set: 0 but for a placed DS block's
+// distance from its pool block's start. NULL when refused.
+uInt8 *NewBlock(const Zone &zone, size_t blockSize) {
+  const bool placed = IsPlaced(zone, blockSize);
+  uInt8 *pool = static_cast<uInt8 *>(platform::PoolAlloc(placed ? blockSize + kPlacePage - 8 : blockSize));
+  if (!pool) return nullptr;
+  // The pool's blocks are 8-aligned, and so is the distance.
+  const size_t offset = placed ? (kPlacedHeaderAt - uintptr_t(pool)) % kPlacePage : 0;
+  uInt8 *block = pool + offset;
+  reinterpret_cast<int32 *>(block)[kHdrFlags] = int32(offset);
+  return block;
+}
+
+// Copies the first `used` bytes (header and data) of a handle's block to
+// a block of NewBlock's, whose place in its pool block a DS flags word
+// keeps; an AZ flags word goes with the rest.
+void CopyBlock(const Zone &zone, uInt8 *to, const uInt8 *from, size_t used) {
+  const int32 flags = reinterpret_cast<const int32 *>(to)[kHdrFlags];
+  memcpy(to, from, used);
+  if (zone.headerSize == kDSHeaderSize) reinterpret_cast<int32 *>(to)[kHdrFlags] = flags;
+}
+
+// Grows a handle's own block to at least blockSize bytes, keeping its
+// first `used` bytes (header and data); NULL when refused, and then the
+// block is left as it was. A block that has the bytes already (the pool
+// rounds blocks up to its size classes) stays where it is. One that has
+// not moves to a block half as large again at least, so that a handle
+// grown in small steps, as appending does, moves a number of times that
+// grows with the logarithm of its size rather than at every size class of
+// the pool; should that much be refused, it asks for what it needs and no
+// more. A move copies only the bytes in use, not the whole of the old
+// block, and places the new block afresh.
+uInt8 *GrowBlock(const Zone &zone, uInt8 *block, size_t used, size_t blockSize) {
+  uInt8 *pool = block - PoolOffset(zone, block);
+  const size_t usable = platform::PoolUsableSize(pool);
+  const size_t room = usable - size_t(block - pool);
+  if (blockSize <= room) return block;
+  const size_t roomy = RoundUp8(room + room / 2);
+  uInt8 *moved = roomy > blockSize ? NewBlock(zone, roomy) : nullptr;
+  if (!moved) moved = NewBlock(zone, blockSize);
   if (!moved) return nullptr;
-  memcpy(moved, block, used);
-  platform::PoolFreeSized(block, usable);
-  return static_cast<uInt8 *>(moved);
+  CopyBlock(zone, moved, block, used);
+  platform::PoolFreeSized(pool, usable);
+  return moved;
+}
+
+// Shrinks a handle's own block to blockSize bytes; the pool may move it,
+// and it keeps its distance from its pool block's start. NULL when
+// refused, and then the block is left as it was.
+uInt8 *ShrinkBlock(const Zone &zone, uInt8 *block, size_t blockSize) {
+  const size_t offset = PoolOffset(zone, block);
+  uInt8 *pool = static_cast<uInt8 *>(platform::PoolResize(block - offset, offset + blockSize));
+  return pool ? pool + offset : nullptr;
 }
 
 // Frees a handle's block: a carved one counts its slab down, and the
 // slab's last block frees the slab.
 void FreeBlock(const Zone &zone, int32 *header) {
+  uInt8 *pool = reinterpret_cast<uInt8 *>(header) - PoolOffset(zone, reinterpret_cast<uInt8 *>(header));
   if (!IsCarved(zone, header)) {
-    platform::PoolFreeSized(header, size_t(uInt32(header[kHdrSize])));
+    platform::PoolFreeSized(pool, size_t(uInt32(header[kHdrSize])));
     return;
   }
-  uInt8 *slab = reinterpret_cast<uInt8 *>(header) - (uInt32(header[kHdrFlags]) & kCarvedOffsetMask);
-  if (__atomic_sub_fetch(reinterpret_cast<int32 *>(slab), 1, __ATOMIC_ACQ_REL) == 0) platform::PoolFree(slab);
+  if (__atomic_sub_fetch(reinterpret_cast<int32 *>(pool), 1, __ATOMIC_ACQ_REL) == 0) platform::PoolFree(pool);
 }
 
-// A carved block that must grow moves to a pool block of its own of
-// blockSize bytes, keeping its first `used` bytes; NULL when refused, and
-// then it stays where it is.
+// A carved block that must grow moves to a block of its own of blockSize
+// bytes, keeping its first `used` bytes; NULL when refused, and then it
+// stays where it is.
 uInt8 *LeaveSlab(const Zone &zone, uInt8 *block, size_t used, size_t blockSize) {
-  uInt8 *own = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
+  uInt8 *own = NewBlock(zone, blockSize);
   if (!own) return nullptr;
-  memcpy(own, block, used);
-  reinterpret_cast<int32 *>(own)[kHdrFlags] = 0;
+  CopyBlock(zone, own, block, used);
   FreeBlock(zone, reinterpret_cast<int32 *>(block));
   return own;
 }
@@ -104,12 +154,11 @@ void ReturnMasters(Zone &zone, const UHandle *handles, int32 count) {
   ThMutexReleaseInline(gZoneLock);
 }
 
-// Makes block, of a size by the placement rule, the data block of the
-// taken master pointer h.
+// Makes block, of NewBlock's and of a size by the placement rule, the
+// data block of the taken master pointer h.
 void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t dataOffset) {
   int32 *header = reinterpret_cast<int32 *>(block);
   header[kHdrSize] = int32(size);
-  header[kHdrFlags] = 0;
   if (zone.headerSize == kAZHeaderSize) header[kHdrBackLink] = int32(uintptr_t(h));
   *h = block + dataOffset;
 }
@@ -204,7 +253,7 @@ int32 PlaceBlocks(const Zone &zone, int32 count, const int32 *sizes, const UHand
     size_t dataOffset = 0;
     if (sizes[made] < 0 || !HandleLayout(size_t(sizes[made]), zone.headerSize, &blockSize, &dataOffset))
       return made;
-    uInt8 *block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
+    uInt8 *block = NewBlock(zone, blockSize);
     if (!block) return made;
     PlaceHandle(zone, handles[made], block, size_t(sizes[made]), dataOffset);
     ++made;
@@ -276,7 +325,7 @@ UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
   size_t dataOffset = 0;
   uInt8 *block = nullptr;
   if (HandleLayout(size, zone.headerSize, &blockSize, &dataOffset) && !AllocationRefused(zone))
-    block = static_cast<uInt8 *>(platform::PoolAlloc(blockSize));
+    block = NewBlock(zone, blockSize);
   if (!block) {
     MemFullNote(int32(size), 0);
     ReturnMasters(zone, &h, 1);
@@ -321,8 +370,7 @@ MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {
     if (IsCarved(zone, reinterpret_cast<int32 *>(block)))
       moved = size > oldSize ? LeaveSlab(zone, block, oldEnd, blockSize) : block;
     else
-      moved = size > oldSize ? GrowBlock(block, oldEnd, blockSize)
-                             : static_cast<uInt8 *>(platform::PoolResize(block, blockSize));
+      moved = size > oldSize ? GrowBlock(zone, block, oldEnd, blockSize) : ShrinkBlock(zone, block, blockSize);
   }
   CountUp(zone.resizes);
   if (!moved) {

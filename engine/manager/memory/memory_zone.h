@@ -30,6 +30,34 @@
 // moves to one half as large again at least. The size in the header is
 // the handle's size all the same.
 //
+// The data of a large DS handle (a block of kPlacedFrom bytes or more) is
+// placed in its page. The system copies a file's bytes between its cache
+// and memory about ten times slower, on some processors, when the
+// destination lies 1 to 31 bytes past the source's place within a 4 KiB
+// page, a read into memory just past the file position's place in a page
+// or a write from memory just before it, and somewhat slower (up to a
+// quarter) as long as the two lie less than a few hundred bytes apart.
+// Files are mostly read and written at positions that are multiples of a
+// power of two (the file's start, a whole number of blocks), to and from
+// a handle's data or a few bytes into it (past a string's count or an
+// array's dimensions). So the header of such a block starts
+// kPlacedHeaderAt bytes into a page, its data 64 bytes past the page's
+// middle (68 when the placement rule adds its 4 bytes), and every place
+// from the data's start to 28 bytes into it lies about half a page from
+// the page's start on either side and 64 bytes and more from any multiple
+// of 256.
+//
+// The pool block is asked for a page more than the handle's block, which
+// then starts where the pool block reaches that place; the DS flags word
+// holds the handle block's distance from the pool block's start (0 for
+// any other block), which the free and the resizes need. A growing resize
+// that moves the block places it afresh; a shrinking one keeps the
+// distance wherever the pool puts the block, which may then lose its
+// place in the page and leave at most a page's bytes unused before it. AZ
+// blocks, whose flags word is the caller's, are never placed, nor are
+// blocks where the pool checks each block's bounds (the sanitizer build),
+// which must end where the handle's data ends.
+//
 // DS handles made together (ZoneNewHandles) may have their blocks carved
 // out of one pool block, a slab, rather than each asked of the pool: a
 // slab starts with the count of its blocks still live (8 bytes, so the
@@ -68,12 +96,18 @@ constexpr int32 kDSHeaderSize = 8;
 enum : int32 { kHdrSize = 0, kHdrFlags = 1, kHdrBackLink = 2 };
 // Flag bit set by AZHLock.
 constexpr int32 kFlagLocked = 1;
-// DS flags word of a carved block: the bit, and the block's offset in its
-// slab below it.
+// DS flags word: set for a carved block, and below it the block's
+// distance from the start of the pool block it lies in (its slab, or its
+// own pool block when placed).
 constexpr uInt32 kFlagCarved = 0x80000000u;
-constexpr uInt32 kCarvedOffsetMask = 0x7FFFFFF8u;
+constexpr uInt32 kBlockOffsetMask = 0x7FFFFFF8u;
 constexpr size_t kSlabHeaderBytes = 8;
 constexpr size_t kSlabBytes = 4096;
+// Placement of large DS blocks: from this many bytes, with the header at
+// this place in a page.
+constexpr size_t kPlacePage = 4096;
+constexpr size_t kPlacedFrom = 64 * 1024;
+constexpr size_t kPlacedHeaderAt = kPlacePage / 2 + 64 - kDSHeaderSize;
 
 struct Zone {
   UPtr *firstBlock;       // newest master-pointer block
