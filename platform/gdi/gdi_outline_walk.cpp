@@ -173,6 +173,15 @@ std::vector<WalkPixel> OutlineWalk::Between(Direction lo, Direction hi) const {
   return out;
 }
 
+std::vector<WalkPixel> OutlineWalk::All() const {
+  std::vector<WalkPixel> out;
+  out.reserve(size_t(size_));
+  for (const Piece &piece : pieces_)
+    for (int64_t rank = 0; rank < piece.count; ++rank) out.push_back(AtRank(piece, rank));
+  InWalkOrder(out);
+  return out;
+}
+
 // Sorted by exact angle keys from three o'clock, nearer first within a
 // direction, then turned to start at the sweep's start ray, found with the
 // exact test: rays are far longer than the keys are exact for. A merge
@@ -198,39 +207,47 @@ void OutlineWalk::InWalkOrder(std::vector<WalkPixel> &pixels) const {
   for (size_t i = 0; i < keyed.size(); ++i) pixels[i] = keyed[i].pixel;
 }
 
-// The directions are taken in the walk's order; in a whole turn, from
-// after the widest gap between them (measured roughly: it only decides how
-// much is walked), so that directions either side of the start ray stay
-// near. A wide pen also needs the walked pixels either side of them: the
-// last before the first direction and the first from the last one, round
-// past the turn's end when the sweep is whole. The window is the walked
-// pixels whose directions lie from the lowest needed to the highest, whole
-// groups of one direction; when that runs round past the end of the turn
-// it is the end of the walk and then its start, and when it comes round
-// to where it began it is the whole walk.
-WalkWindow WindowOf(const OutlineWalk &walk, std::vector<Direction> directions, bool neighbours,
+// The directions are taken in the walk's order; in a whole turn, from the
+// one after the widest gap between them (measured roughly on angle keys:
+// it only decides how much is walked), so that directions either side of
+// the start ray stay near. The lowest and highest of them are then found
+// exactly. A wide pen also needs the walked pixels either side of them:
+// the last before the lowest and the first from the highest, round past
+// the turn's end when the sweep is whole. The window is the walked pixels
+// whose directions lie from the lowest needed to the highest, whole groups
+// of one direction; when that runs round past the end of the turn it is
+// the end of the walk and then its start, and when it comes round to
+// where it began it is the whole walk.
+WalkWindow WindowOf(const OutlineWalk &walk, const std::vector<Direction> &directions, bool neighbours,
                     const DashWalker &start) {
   const Sweep &sweep = walk.Order();
-  std::sort(directions.begin(), directions.end(), [&](Direction a, Direction b) { return sweep.Before(a, b); });
-  const size_t n = directions.size();
-  size_t first = 0;
-  if (sweep.Whole() && n > 1) {
+  Direction lo = directions.front();
+  if (sweep.Whole() && directions.size() > 1) {
     const double startKey = AngleKey(sweep.Start());
-    auto along = [&](Direction d) {
-      const double a = AngleKey(d) - startKey;
-      return a < 0 ? a + 4 : a;
-    };
-    double widest = along(directions.front()) + 4 - along(directions.back());
-    for (size_t i = 1; i < n; ++i) {
-      const double gap = along(directions[i]) - along(directions[i - 1]);
-      if (gap > widest) {
-        widest = gap;
-        first = i;
-      }
+    std::vector<std::pair<double, size_t>> along;
+    along.reserve(directions.size());
+    for (size_t i = 0; i < directions.size(); ++i) {
+      const double a = AngleKey(directions[i]) - startKey;
+      along.push_back({a < 0 ? a + 4 : a, i});
     }
+    std::sort(along.begin(), along.end());
+    double widest = along.front().first + 4 - along.back().first;
+    size_t after = 0;
+    for (size_t i = 1; i < along.size(); ++i)
+      if (along[i].first - along[i - 1].first > widest) {
+        widest = along[i].first - along[i - 1].first;
+        after = i;
+      }
+    lo = directions[along[after].second];
   }
-  int roundsPastEnd = first > 0;
-  Direction lo = directions[first], hi = directions[(first + n - 1) % n];
+  // Taken from lo round the turn, or along the sweep.
+  const Sweep taken = sweep.Whole() ? Sweep(lo, lo) : sweep;
+  Direction hi = lo;
+  for (const Direction d : directions) {
+    if (taken.Before(d, lo)) lo = d;
+    if (taken.Before(hi, d)) hi = d;
+  }
+  int roundsPastEnd = sweep.Before(hi, lo);
   const WalkPixel walkFirst = walk.First(), walkLast = walk.Last();
   if (neighbours) {
     WalkPixel p;
@@ -248,24 +265,33 @@ WalkWindow WindowOf(const OutlineWalk &walk, std::vector<Direction> directions, 
     }
   }
 
+  if (roundsPastEnd > 1 || (roundsPastEnd == 1 && !sweep.Before(hi, lo))) return WholeWindow(walk, start);
   WalkWindow window{{}, sweep};
-  auto take = [&](Direction from, Direction to, int64_t skipped) {
+  auto take = [&](std::vector<WalkPixel> pixels, int64_t skipped) {
     DashWalker dash = start;
     dash.Skip(skipped);
-    for (WalkPixel p : walk.Between(from, to)) {
+    for (WalkPixel &p : pixels) {
       p.on = dash.On();
       dash.Step();
       window.pixels.push_back(p);
     }
   };
   if (roundsPastEnd == 0) {
-    take(lo, hi, walk.CountBefore(lo));
-  } else if (roundsPastEnd == 1 && sweep.Before(hi, lo)) {
-    take(lo, walkLast.direction, walk.CountBefore(lo));
-    take(walkFirst.direction, hi, 0);
-    window.order = Sweep(lo, lo);
+    take(walk.Between(lo, hi), walk.CountBefore(lo));
   } else {
-    take(walkFirst.direction, walkLast.direction, 0);
+    take(walk.Between(lo, walkLast.direction), walk.CountBefore(lo));
+    take(walk.Between(walkFirst.direction, hi), 0);
+    window.order = Sweep(lo, lo);
+  }
+  return window;
+}
+
+WalkWindow WholeWindow(const OutlineWalk &walk, const DashWalker &start) {
+  WalkWindow window{walk.All(), walk.Order()};
+  DashWalker dash = start;
+  for (WalkPixel &p : window.pixels) {
+    p.on = dash.On();
+    dash.Step();
   }
   return window;
 }

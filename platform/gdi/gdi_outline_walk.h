@@ -39,6 +39,8 @@ class OutlineWalk {
   // The walked pixels whose directions lie from lo up to hi, both
   // included, in the order of the walk (lo not after hi).
   std::vector<WalkPixel> Between(Direction lo, Direction hi) const;
+  // Every walked pixel, in the order of the walk.
+  std::vector<WalkPixel> All() const;
   // Whether pixel a is walked before pixel b.
   bool Precedes(const WalkPixel &a, const WalkPixel &b) const;
 
@@ -79,6 +81,8 @@ struct WalkWindow {
 };
 // `start`: the style at the walk's first pixel. The directions lie within
 // the walk's sweep and the walk is not empty.
-WalkWindow WindowOf(const OutlineWalk &walk, std::vector<Direction> directions, bool neighbours,
+WalkWindow WindowOf(const OutlineWalk &walk, const std::vector<Direction> &directions, bool neighbours,
                     const DashWalker &start);
+// The whole walk, for pixels in every direction.
+WalkWindow WholeWindow(const OutlineWalk &walk, const DashWalker &start);
 }  // namespace platform::gdi_detail::shape_stroke

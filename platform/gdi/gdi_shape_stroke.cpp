@@ -227,11 +227,17 @@ StrokePixels StyledBand(const Bands &bands, const Stroke &pen, const Frame &fram
     return {on.Take(), off.Take()};
   }
   if (asked.empty()) return {};
-  std::vector<Direction> directions;
-  directions.reserve(asked.size());
-  for (const WalkPixel &p : asked) directions.push_back(p.direction);
   const bool wide = pen.width > 1;
-  const WalkWindow window = WindowOf(walk, std::move(directions), wide, start);
+  // A band wholly in view needs the whole walk.
+  const RECT all = bands.band.Box(), view = seen.Box();
+  const bool whole =
+      all.left >= view.left && all.top >= view.top && all.right <= view.right && all.bottom <= view.bottom;
+  std::vector<Direction> directions;
+  if (!whole) {
+    directions.reserve(asked.size());
+    for (const WalkPixel &p : asked) directions.push_back(p.direction);
+  }
+  const WalkWindow window = whole ? WholeWindow(walk, start) : WindowOf(walk, directions, wide, start);
   if (!wide) {
     // The band is the centre line: each pixel has its own state.
     for (const WalkPixel &p : window.pixels)
