@@ -10,115 +10,25 @@
 //
 // Only the pixels within a given box (the part of the device that can be
 // drawn on) are made, so that the cost of a band is that of its pixels
-// that can be seen; the walk of a style still counts every pixel of the
-// centre line, seen or not, so that each seen pixel takes the state it
-// has in the whole shape.
-//
-// Angles are compared exactly, on the offsets of pixel centres from the
-// box's centre in half pixels: they are whole numbers, so a pixel whose
-// centre lies on a ray belongs to every sweep that ends at that ray.
+// that can be seen. The walk of a style counts every pixel of the centre
+// line, seen or not, so that each seen pixel takes the state it has in the
+// whole shape, but it counts them without visiting them: only the walked
+// pixels that the seen ones need are made (gdi_outline_walk.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/gdi_outline_walk.h"
+#include "platform/gdi/gdi_shape_angles.h"
 
 namespace platform::gdi_detail {
 namespace shape_stroke {
 namespace {
-// An offset from the box's centre in half pixels, y upwards.
-struct Direction {
-  int64_t x, y;
-};
-int64_t Cross(Direction a, Direction b) { return a.x * b.y - a.y * b.x; }
-int64_t Dot(Direction a, Direction b) { return a.x * b.x + a.y * b.y; }
-int64_t LengthSquared(Direction d) { return Dot(d, d); }
-bool SameDirection(Direction a, Direction b) { return Cross(a, b) == 0 && Dot(a, b) > 0; }
-// The cosine of the angle between a direction and d, times |d|: the
-// larger, the nearer in angle to d.
-double Nearness(Direction a, Direction d) { return double(Dot(a, d)) / std::sqrt(double(LengthSquared(a))); }
-
-// A number that grows with the angle of a direction counter-clockwise from
-// three o'clock, in [0, 4): the quadrant and, within it, the share of |y|
-// in |x| + |y|. For directions whose |x| + |y| is below 2^24 (the pixels of
-// any box up to 2^23 pixels a side) it is exact: the shares of two
-// directions are fractions of such denominators, equal when the directions
-// are and otherwise apart by far more than the rounding of the division
-// and the quadrant's offset, which keep their order.
-double AngleKey(Direction d) {
-  const double ax = std::abs(double(d.x)), ay = std::abs(double(d.y)), share = ay / (ax + ay);
-  if (d.y >= 0) return d.x > 0 ? share : 2 - share;
-  return d.x < 0 ? 2 + share : 4 - share;
-}
-
-// Rays are shortened to this, keeping their direction but for rounding,
-// so that their products with the offsets of pixels of any box (below
-// 2^33) fit 64 bits. Products of two pixels' offsets fit for boxes with
-// sides below 2^30, far more than can be walked pixel by pixel.
-constexpr int64_t kLongestRay = int64_t(1) << 28;
-
-// The box's centre and the directions of pixel centres from it.
-class Frame {
- public:
-  explicit Frame(const RECT &box) : sumX_(int64_t(box.left) + box.right), sumY_(int64_t(box.top) + box.bottom) {}
-  // The centre of pixel (x, y); the centre pixel of a box of odd sizes
-  // counts as lying at three o'clock.
-  Direction Of(int64_t x, int64_t y) const {
-    Direction d{2 * x + 1 - sumX_, sumY_ - (2 * y + 1)};
-    if (d.x == 0 && d.y == 0) d.x = 1;
-    return d;
-  }
-  // The ray from the centre through the centre of pixel p.
-  Direction Ray(POINT p) const {
-    Direction d = Of(p.x, p.y);
-    while (std::max(std::abs(d.x), std::abs(d.y)) > kLongestRay) {
-      d.x /= 2;
-      d.y /= 2;
-    }
-    return d;
-  }
-  // The x, in pixels and fractions of one, where row y meets the line of
-  // the direction (not a level one) through the centre.
-  double RowMeets(int64_t y, Direction d) const {
-    const double up = double(sumY_ - (2 * y + 1));
-    return (double(d.x) * up / double(d.y) + double(sumX_) - 1) / 2;
-  }
-  // The pixel whose area holds the centre.
-  POINT CentrePixel() const { return {int32_t(sumX_ >> 1), int32_t(sumY_ >> 1)}; }
-
- private:
-  int64_t sumX_, sumY_;  // twice the centre
-};
-
-// The directions counter-clockwise from a start ray up to an end ray, both
-// included; equal rays sweep the whole turn.
-class Sweep {
- public:
-  Sweep(Direction start, Direction end) : start_(start), end_(end), whole_(SameDirection(start, end)) {}
-  bool Whole() const { return whole_; }
-  Direction Start() const { return start_; }
-  Direction End() const { return end_; }
-  bool Contains(Direction d) const { return whole_ || !Before(end_, d); }
-  // Whether a comes before b turning counter-clockwise from the start.
-  bool Before(Direction a, Direction b) const {
-    const bool aFar = FarHalf(a), bFar = FarHalf(b);
-    if (aFar != bFar) return bFar;
-    return Cross(a, b) > 0;
-  }
-
- private:
-  // Half a turn or more from the start.
-  bool FarHalf(Direction d) const {
-    const int64_t c = Cross(start_, d);
-    return c < 0 || (c == 0 && Dot(start_, d) < 0);
-  }
-  Direction start_, end_;
-  bool whole_;
-};
-
 template <typename Visit>
 void ForEachPixel(const Region &region, Visit &&visit) {
   int count = 0;
@@ -257,50 +167,7 @@ Bands PenBands(const Shape &shape, int width) {
   return out;
 }
 
-// ---- The walk of a style ----------------------------------------------------
-
-struct WalkPixel {
-  int x, y;
-  Direction direction;
-  bool on;  // the style there
-};
-
-// The pixels of the centre line within the sweep, counter-clockwise from
-// its start (a nearer pixel first where two share a direction), each with
-// the state of the style as the walk passes it. The pixels are sorted by
-// their angles from three o'clock, which exact keys make cheap to compare,
-// and the turn is then started at the sweep's start ray, found with the
-// exact test: rays are far longer than the keys are exact for.
-std::vector<WalkPixel> Walk(const Region &centreLine, const Frame &frame, const Sweep &sweep, DashWalker &dash) {
-  struct Keyed {
-    double angle;
-    int64_t lengthSquared;
-    WalkPixel pixel;
-  };
-  std::vector<Keyed> keyed;
-  ForEachPixel(centreLine, [&](int x, int y) {
-    const Direction d = frame.Of(x, y);
-    if (sweep.Contains(d)) keyed.push_back({AngleKey(d), LengthSquared(d), {x, y, d, false}});
-  });
-  // A merge sort: the pixels come row by row, an order that can drive a
-  // quicksort to its slow fallback.
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-    return a.angle != b.angle ? a.angle < b.angle : a.lengthSquared < b.lengthSquared;
-  });
-  const Sweep fromThreeOClock({1, 0}, {1, 0});
-  const auto start = std::partition_point(keyed.begin(), keyed.end(), [&](const Keyed &k) {
-    return fromThreeOClock.Before(k.pixel.direction, sweep.Start());
-  });
-  std::rotate(keyed.begin(), start, keyed.end());
-  std::vector<WalkPixel> walk;
-  walk.reserve(keyed.size());
-  for (const Keyed &k : keyed) {
-    walk.push_back(k.pixel);
-    walk.back().on = dash.On();
-    dash.Step();
-  }
-  return walk;
-}
+// ---- The style of a band ----------------------------------------------------
 
 using WalkStep = std::vector<WalkPixel>::const_iterator;
 
@@ -338,38 +205,48 @@ bool Styled(uint32_t style) {
 }
 
 // The band within the sweep and within `seen`, split by the style walked
-// from the sweep's start; `walk`, when given, answers the walked pixels
-// (all of them, seen or not). A solid pen walks nothing.
+// from the sweep's start; `dash` is left as the style stands after the
+// whole walk. A solid pen walks nothing.
 StrokePixels StyledBand(const Bands &bands, const Stroke &pen, const Frame &frame, const Sweep &sweep,
-                        const Region &seen, DashWalker &dash, std::vector<WalkPixel> *walked = nullptr) {
+                        const Region &seen, DashWalker &dash) {
   Region band = bands.band;
   band.Intersect(seen);
   if (!Styled(pen.style)) return {WithinSweep(band, frame, sweep), Region()};
-  std::vector<WalkPixel> own;
-  std::vector<WalkPixel> *walk = walked ? walked : &own;
-  *walk = Walk(bands.centreLine, frame, sweep, dash);
+  const OutlineWalk walk(bands.centreLine, frame, sweep);
+  const DashWalker start = dash;
+  dash.Skip(walk.Size());
+  std::vector<WalkPixel> asked;
+  ForEachPixel(band, [&](int x, int y) {
+    const Direction d = frame.Of(x, y);
+    if (sweep.Contains(d)) asked.push_back({x, y, d, false});
+  });
   SpanJoiner on, off;
-  if (pen.width <= 1) {
+  if (walk.Size() == 0) {
+    // A band with no walked pixel to follow keeps the style's first state.
+    for (const WalkPixel &p : asked) (start.On() ? on : off).Add(p.x, p.y);
+    return {on.Take(), off.Take()};
+  }
+  if (asked.empty()) return {};
+  const bool wide = pen.width > 1;
+  // A band wholly in view needs the whole walk.
+  const RECT all = bands.band.Box(), view = seen.Box();
+  const bool whole =
+      all.left >= view.left && all.top >= view.top && all.right <= view.right && all.bottom <= view.bottom;
+  std::vector<Direction> directions;
+  if (!whole) {
+    directions.reserve(asked.size());
+    for (const WalkPixel &p : asked) directions.push_back(p.direction);
+  }
+  const WalkWindow window = whole ? WholeWindow(walk, start) : WindowOf(walk, directions, wide, start);
+  if (!wide) {
     // The band is the centre line: each pixel has its own state.
-    for (const WalkPixel &p : *walk)
+    for (const WalkPixel &p : window.pixels)
       if (seen.Contains(p.x, p.y)) (p.on ? on : off).Add(p.x, p.y);
   } else {
-    // A band with no walked pixel to follow keeps the style's first state.
-    ForEachPixel(band, [&](int x, int y) {
-      const Direction d = frame.Of(x, y);
-      if (!sweep.Contains(d)) return;
-      const bool lit = walk->empty() ? dash.On() : NearestInAngle(*walk, sweep, d).on;
-      (lit ? on : off).Add(x, y);
-    });
+    for (const WalkPixel &p : asked)
+      (NearestInAngle(window.pixels, window.order, p.direction).on ? on : off).Add(p.x, p.y);
   }
   return {on.Take(), off.Take()};
-}
-
-// The pixels of a centre line within the sweep, counter-clockwise from its
-// start.
-std::vector<WalkPixel> InOrder(const Region &centreLine, const Frame &frame, const Sweep &sweep) {
-  DashWalker solid(PS_SOLID, 1);
-  return Walk(centreLine, frame, sweep, solid);
 }
 }  // namespace
 }  // namespace shape_stroke
@@ -425,21 +302,22 @@ void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, cons
   shape.box = box;
   Bands bands = PenBands(shape, pen->width);
   DashWalker dash(pen->style, pen->width);
-  std::vector<WalkPixel> walk;
-  out->pen = StyledBand(bands, *pen, frame, sweep, seen, dash, &walk);
-  if (walk.empty()) walk = InOrder(bands.centreLine, frame, sweep);
+  out->pen = StyledBand(bands, *pen, frame, sweep, seen, dash);
+  const OutlineWalk arc(bands.centreLine, frame, sweep);
   POINT first, last;
-  if (walk.empty()) {
+  if (arc.Size() == 0) {
     // The whole turn from the start ray: its first pixel is the nearest
-    // after the ray, its last the nearest before it.
+    // after the ray, its last the nearest before it. The box is not empty,
+    // so neither is its outline.
     const Direction ray = sweep.Start();
-    const std::vector<WalkPixel> round = InOrder(bands.centreLine, frame, Sweep(ray, ray));
-    const WalkPixel &nearest =
-        Nearness(round.back().direction, ray) > Nearness(round.front().direction, ray) ? round.back() : round.front();
+    const OutlineWalk round(bands.centreLine, frame, Sweep(ray, ray));
+    const WalkPixel front = round.First(), back = round.Last();
+    const WalkPixel &nearest = Nearness(back.direction, ray) > Nearness(front.direction, ray) ? back : front;
     first = last = {nearest.x, nearest.y};
   } else {
-    first = {walk.front().x, walk.front().y};
-    last = {walk.back().x, walk.back().y};
+    const WalkPixel front = arc.First(), back = arc.Last();
+    first = {front.x, front.y};
+    last = {back.x, back.y};
   }
   const POINT radii[3] = {last, frame.CentrePixel(), first};
   StrokePixels stroked;

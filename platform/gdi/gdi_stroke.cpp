@@ -315,20 +315,25 @@ class Band {
   }
 
   // Calls run(x0, x1, lit) for the runs of pixels x0 <= x <= x1 of row y
-  // (a row of the band) alike in style: a pixel takes the style `on` gives
-  // for the pixel k of the segment's thin line nearest to where its centre
-  // falls on the segment: of n pixels, the one nearest t n / L, a tie going
+  // (a row of the band) alike in style: a pixel takes the state that
+  // `style`, as it stands at the segment's first pixel, reaches at the
+  // pixel k of the segment's thin line nearest to where its centre falls
+  // on the segment: of n pixels, the one nearest t n / L, a tie going
   // to the later one, and kept below n. That is k = floor((2 n t + L) /
   // (2 L)), whose numerator steps by 2 n dx from pixel to pixel.
   template <typename Run>
-  void ForEachStyleRun(int64_t y, int64_t x0, int64_t x1, const std::vector<bool> &on, Run &&run) const {
+  void ForEachStyleRun(int64_t y, int64_t x0, int64_t x1, const DashWalker &style, Run &&run) const {
     const int64_t t = dx_ * (x0 - x0_) + dy_ * (y - y0_), denominator = 2 * length2_;
     int64_t k = int64_t((2.0 * double(pixels_) * double(t) + double(length2_)) / double(denominator));
     // The remainder is small next to the numerator: worked modulo 2^64.
     int64_t remainder = SmallDifference(2 * pixels_, t, denominator, k) + length2_;
     for (; remainder < 0; remainder += denominator) --k;
     for (; remainder >= denominator; remainder -= denominator) ++k;
-    auto litAt = [&](int64_t pixel) { return bool(on[size_t(std::clamp<int64_t>(pixel, 0, pixels_ - 1))]); };
+    auto litAt = [&](int64_t pixel) {
+      DashWalker at = style;
+      at.Skip(std::clamp<int64_t>(pixel, 0, pixels_ - 1));
+      return at.On();
+    };
     int64_t start = x0;
     bool lit = litAt(k);
     for (int64_t x = x0 + 1; x <= x1; ++x) {
@@ -384,10 +389,13 @@ void AddDisc(SpanSet &set, POINT c, int64_t width, const RECT &within) {
   }
 }
 
+// The style of a segment's thin line is told from its state at the first
+// pixel, so that only the pixels of the band in view are looked at.
 struct WideSegment {
   POINT a, b;
-  bool kept = false;     // anything of it within reach
-  std::vector<bool> on;  // styled pens: the style at each pixel of its thin line
+  bool kept = false;  // anything of it within reach
+  int64_t pixels = 0;  // of its thin line
+  DashWalker style{PS_SOLID, 1};  // styled pens: the style at its first pixel
 };
 
 // The band's pixels within the box: its rows and their runs are cut to it
@@ -407,7 +415,7 @@ void PaintBand(const WideSegment &segment, int64_t width, bool styled, const REC
       AddBox(on, x0, y, x1 + 1, y + 1);
       continue;
     }
-    band.ForEachStyleRun(y, x0, x1, segment.on,
+    band.ForEachStyleRun(y, x0, x1, segment.style,
                          [&](int64_t from, int64_t to, bool lit) { AddBox(lit ? on : off, from, y, to + 1, y + 1); });
   }
   onPixels.Add(on);
@@ -439,19 +447,22 @@ void StrokeWide(const POINT *points, int count, bool closed, const Stroke &strok
     s.b = path[(i + 1) % corners];
     s.kept = CutToReach(s.a, s.b);
     if (!s.kept) continue;
+    s.pixels = std::max(std::abs(int64_t(s.b.x) - s.a.x), std::abs(int64_t(s.b.y) - s.a.y));
     if (styled) {
-      s.on.resize(size_t(std::max(std::abs(int64_t(s.b.x) - s.a.x), std::abs(int64_t(s.b.y) - s.a.y))));
-      for (size_t k = 0; k < s.on.size(); ++k) {
-        s.on[k] = dash.On();
-        dash.Step();
-      }
+      s.style = dash;
+      dash.Skip(s.pixels);
     }
     PaintBand(s, width, styled, within, on, off);
   }
 
   auto disc = [&](size_t corner, const WideSegment &segment, bool atEnd) {
     if (!Within(path[corner])) return;
-    const bool lit = !styled || segment.on.empty() || (atEnd ? segment.on.back() : segment.on.front());
+    bool lit = !styled || !segment.kept || segment.style.On();
+    if (styled && segment.kept && atEnd) {
+      DashWalker last = segment.style;
+      last.Skip(segment.pixels - 1);
+      lit = last.On();
+    }
     SpanSet pixels;
     AddDisc(pixels, path[corner], width, within);
     (lit ? on : off).Add(pixels);

@@ -853,5 +853,60 @@ TEST(ShapeRasterWithin, EachPartIsTheWholeShapesPartCutToTheBox) {
     }
   }
 }
+// Outside the box a styled pen's walk is counted, not visited: each box
+// below holds a different part of it (where a whole turn starts and ends,
+// an arc's rays, the centre, so that the band there needs walked pixels
+// far outside, a row or column across the whole shape), and the styled
+// stroke made within it is the whole stroke cut to it.
+TEST(ShapeRasterWithin, StyledPensKeepTheWholeWalksStatesInEveryPartOfTheTurn) {
+  RandomShapes random;
+  struct Place {
+    const char *what;
+    RECT (*box)(RandomShapes &random, const RECT &shape, POINT ray);
+  };
+  const Place places[] = {
+      {"three o'clock",
+       [](RandomShapes &r, const RECT &s, POINT) {
+         const int x = s.right - r.Between(-3, 6), y = (s.top + s.bottom) / 2 - r.Between(0, 4);
+         return RECT{x, y, x + r.Between(1, 8), y + r.Between(1, 8)};
+       }},
+      {"start ray",
+       [](RandomShapes &r, const RECT &, POINT ray) {
+         const int x = ray.x - r.Between(0, 4), y = ray.y - r.Between(0, 4);
+         return RECT{x, y, x + r.Between(1, 8), y + r.Between(1, 8)};
+       }},
+      {"centre",
+       [](RandomShapes &r, const RECT &s, POINT) {
+         const int x = (s.left + s.right) / 2 - r.Between(0, 3), y = (s.top + s.bottom) / 2 - r.Between(0, 3);
+         return RECT{x, y, x + r.Between(1, 6), y + r.Between(1, 6)};
+       }},
+      {"one column",
+       [](RandomShapes &r, const RECT &s, POINT) {
+         const int x = r.Between(s.left - 4, s.right + 4);
+         return RECT{x, s.top - 10, x + 1, s.bottom + 10};
+       }},
+      {"one row",
+       [](RandomShapes &r, const RECT &s, POINT) {
+         const int y = r.Between(s.top - 4, s.bottom + 4);
+         return RECT{s.left - 10, y, s.right + 10, y + 1};
+       }},
+  };
+  constexpr uint32_t kStyled[] = {PS_DASH, PS_DOT};
+  constexpr int kWidths[] = {1, 2, 3, 6, 15};
+  for (int i = 0; i < 4 * kRandomCases; ++i) {
+    const Shape shape = RandomShape(random);
+    const RECT &box = shape.box;
+    const Place &place = places[size_t(i) % std::size(places)];
+    const Stroke pen = Pen(kWidths[random.Between(0, int(std::size(kWidths)) - 1)], kStyled[random.Between(0, 1)]);
+    const PixelSet outline = OutlineOracle(ShapeOracle(EllipseIn(box)));
+    const auto [from, to] = random.Rays(box, outline);
+    const RECT within = place.box(random, box, from);
+    SCOPED_TRACE(std::string(place.what) + " case " + std::to_string(i) + " width " + std::to_string(pen.width));
+    EXPECT_TRUE(SameParts(Rasterised(shape, &pen, within), CutTo(Rasterised(shape, &pen), within)));
+    EXPECT_TRUE(SameParts(PenOnly(ArcPixels(box, from, to, pen, within)),
+                          CutTo(PenOnly(ArcPixels(box, from, to, pen)), within)));
+    EXPECT_TRUE(SameParts(PiePixels(box, from, to, &pen, within), CutTo(PiePixels(box, from, to, &pen), within)));
+  }
+}
 }  // namespace
 }  // namespace shape_raster_test
