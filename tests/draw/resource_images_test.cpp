@@ -510,6 +510,20 @@ TEST_F(ResourceImageTest, GeneratedMasks) {
   expected[5] = 0x80000000u;
   EXPECT_EQ(IconBytes(mask), OneBitIcon(expected));
   for (ImageID i : {mask, one, e}) EXPECT_EQ(IRelease(i), kErrNone);
+  // Four-bit pixels: the high nibble is the left pixel of its byte.
+  Bytes four(512, 0);
+  four[0] = 0x03;             // pixel (1, 0), on the border
+  four[16 * 16 + 8] = 0x70;   // pixel (16, 16), inside
+  four[31 * 16 + 15] = 0x50;  // pixel (30, 31), on the border
+  const ImageID blank = FillIconSlot(kIconImage, OneBitIcon(std::vector<uInt32>(32, 0)));
+  const ImageID f4 = FillIconSlot(kIcl4Image, four);
+  const ImageID fourMask = IMakeIconMask(blank, f4, 0);
+  std::vector<uInt32> fourExpected(32, 0);
+  fourExpected[0] = 0x40000000u;
+  fourExpected[16] = 0x00008000u;
+  fourExpected[31] = 0x00000002u;
+  EXPECT_EQ(IconBytes(fourMask), OneBitIcon(fourExpected));
+  for (ImageID i : {fourMask, blank, f4}) EXPECT_EQ(IRelease(i), kErrNone);
 }
 
 TEST_F(ResourceImageTest, IconDataExchange) {

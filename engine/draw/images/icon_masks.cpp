@@ -29,9 +29,11 @@ struct Span {
 
 class MaskFill {
  public:
-  MaskFill(const uInt8 *oneBit, const uInt8 *fourBit, const uInt8 *eightBit)
-      : oneBit_(oneBit), fourBit_(fourBit), eightBit_(eightBit) {
-    for (uInt32 &row : mask_) row = 0xFFFFFFFFu;
+  MaskFill(const uInt8 *oneBit, const uInt8 *fourBit, const uInt8 *eightBit) {
+    for (int32 y = 0; y < kSide; ++y) {
+      mask_[y] = 0xFFFFFFFFu;
+      white_[y] = WhiteRow(y, oneBit, fourBit, eightBit);
+    }
   }
 
   void FillFrom(int32 x, int32 y) {
@@ -69,13 +71,22 @@ class MaskFill {
   }
 
  private:
+  // The row's pixels that are white in every member present, one bit each
+  // in the mask's order (bit 31 the leftmost), worked out once so that the
+  // fill tests a pixel with one lookup.
+  static uInt32 WhiteRow(int32 y, const uInt8 *oneBit, const uInt8 *fourBit, const uInt8 *eightBit) {
+    uInt32 white = 0xFFFFFFFFu;
+    if (oneBit) white &= ~platform::LoadBig32(oneBit + 4 * y);
+    for (int32 x = 0; x < kSide && (fourBit || eightBit); ++x) {
+      const bool drawn = (fourBit && (fourBit[y * 16 + x / 2] >> (x % 2 ? 0 : 4) & 0xF)) ||
+                         (eightBit && eightBit[y * kSide + x]);
+      if (drawn) white &= ~(1u << (31 - x));
+    }
+    return white;
+  }
   bool Background(int32 x, int32 y) const {
     if (x < 0 || x >= kSide || y < 0 || y >= kSide) return false;
-    if (!(mask_[y] >> (31 - x) & 1)) return false;
-    if (oneBit_ && (oneBit_[y * 4 + x / 8] >> (7 - x % 8) & 1)) return false;
-    if (fourBit_ && (fourBit_[y * 16 + x / 2] >> (x % 2 ? 0 : 4) & 0xF)) return false;
-    if (eightBit_ && eightBit_[y * kSide + x]) return false;
-    return true;
+    return (mask_[y] & white_[y]) >> (31 - x) & 1;
   }
   void Clear(int32 x, int32 y) { mask_[y] &= ~(1u << (31 - x)); }
   void Push(int32 row, int32 left, int32 right, int32 direction) {
@@ -83,8 +94,8 @@ class MaskFill {
     stack_[depth_++] = Span{int8(row), int8(left), int8(right), int8(direction)};
   }
 
-  const uInt8 *oneBit_, *fourBit_, *eightBit_;
   uInt32 mask_[kSide];
+  uInt32 white_[kSide];
   Span stack_[kSpanStackSize];
   int32 depth_ = 0;
 };
