@@ -48,19 +48,24 @@ class MaskFill {
       int32 left = s.left, right = s.right, dir = s.direction;
       int32 at = left;
       // Leftward from the span's left end.
-      while (at >= 0 && Background(at, y1)) Clear(at--, y1);
+      const int32 leftward = RunLeftFrom(at, y1);
+      ClearRun(at - leftward + 1, leftward, y1);
+      at -= leftward;
       int32 start;
       if (at >= left) goto skip;
       start = at + 1;
       if (start < left) Push(y1, start, left - 1, -dir);
       at = left + 1;
       do {
-        while (at < kSide && Background(at, y1)) Clear(at++, y1);
+        {
+          const int32 rightward = RunRightFrom(at, y1);
+          ClearRun(at, rightward, y1);
+          at += rightward;
+        }
         Push(y1, start, at - 1, dir);
         if (at > right + 1) Push(y1, right + 1, at - 1, -dir);
       skip:
-        for (++at; at <= right && !Background(at, y1); ++at) {
-        }
+        at = NextBackground(at + 1, right, y1);
         start = at;
       } while (at <= right);
     }
@@ -84,11 +89,38 @@ class MaskFill {
     }
     return white;
   }
+  // Background pixels: white and not yet cleared. Runs of them are found a
+  // row word at a time.
+  uInt32 BackgroundRow(int32 y) const { return mask_[y] & white_[y]; }
   bool Background(int32 x, int32 y) const {
     if (x < 0 || x >= kSide || y < 0 || y >= kSide) return false;
-    return (mask_[y] & white_[y]) >> (31 - x) & 1;
+    return BackgroundRow(y) >> (31 - x) & 1;
   }
-  void Clear(int32 x, int32 y) { mask_[y] &= ~(1u << (31 - x)); }
+  // The number of background pixels from x (0 to 31) leftward, or from x
+  // rightward (none when x is past the row), x itself included.
+  int32 RunLeftFrom(int32 x, int32 y) const {
+    const uInt32 notBackground = ~(BackgroundRow(y) >> (31 - x));  // bit 0 is x
+    return notBackground ? __builtin_ctz(notBackground) : kSide;
+  }
+  int32 RunRightFrom(int32 x, int32 y) const {
+    if (x >= kSide) return 0;
+    const uInt32 notBackground = ~(BackgroundRow(y) << x);  // bit 31 is x
+    return notBackground ? __builtin_clz(notBackground) : kSide;
+  }
+  // The first background pixel from `from` to `last` (at most 31), else
+  // last + 1; `from` itself when it lies beyond last.
+  int32 NextBackground(int32 from, int32 last, int32 y) const {
+    if (from > last) return from;
+    const uInt32 ahead = BackgroundRow(y) << from;  // bit 31 is `from`
+    const int32 found = ahead ? from + __builtin_clz(ahead) : kSide;
+    return found <= last ? found : last + 1;
+  }
+  // Clears the mask bits of `count` pixels from x rightward.
+  void ClearRun(int32 x, int32 count, int32 y) {
+    if (count <= 0) return;
+    const uInt32 run = count == kSide ? 0xFFFFFFFFu : ((1u << count) - 1) << (kSide - x - count);
+    mask_[y] &= ~run;
+  }
   void Push(int32 row, int32 left, int32 right, int32 direction) {
     if (depth_ == kSpanStackSize) return;  // full: the span is dropped
     stack_[depth_++] = Span{int8(row), int8(left), int8(right), int8(direction)};
