@@ -1,9 +1,10 @@
 // User events: create, generate and destroy (slots 741 to 743) and the
 // export PostZRUserEvent; what is copied, shared and freed.
-#include <dlfcn.h>
-#include <unistd.h>
+
+#include <string>
 
 #include "tests/exec/events/event_struct_fixture.h"
+#include "tests/support/child_process.h"
 #include "zr/routine_slots.h"
 #include "zr/run_time_routine_table.h"
 #include "zr/static_event_reg.h"
@@ -135,16 +136,11 @@ TEST_F(UserEventTest, DeadRefnumsAreRefusedWithTheLookupError) {
 }
 
 // The engine library, as outside code loads it, exports PostZRUserEvent
-// (in a child process: the library starts an engine of its own).
-int LibraryExportsPostZRUserEvent() {
-  void *library = dlopen(ZR_BIN_DIR "/libzrcore.so", RTLD_NOW | RTLD_LOCAL);
-  if (!library) return 2;
-  return dlsym(library, "PostZRUserEvent") ? 0 : 1;
-}
-
+// (in a process of its own: the library starts an engine of its own).
 TEST_F(UserEventTest, TheEngineLibraryExportsPostZRUserEvent) {
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(_exit(LibraryExportsPostZRUserEvent()), testing::ExitedWithCode(0), "");
+  std::string output;
+  EXPECT_EQ(RunChild(ZR_TEST_LIB_DIR "/library_exports_probe", {ZR_BIN_DIR "/libzrcore.so", "PostZRUserEvent"}, &output), 0)
+      << output;
 }
 
 TEST_F(UserEventTest, RoutineTableHoldsTheEventRoutines) {
