@@ -31,6 +31,21 @@ TEST_F(UnitHazardsTest, ARefnumClosedOrNeverOpenedHoldsNoUnit) {
   }
 }
 
+// Records are never freed: a thread that ends must give its record back,
+// or a program that starts threads one after another grows without end.
+TEST_F(UnitHazardsTest, ThreadsOneAfterAnotherShareOneRecord) {
+  const int32 refnum = OpenQueue(-1);
+  std::vector<const UnitHazardRecord *> records;
+  for (int32 t = 0; t < 20; ++t) {
+    std::thread([&] {
+      Enqueue(refnum, t);
+      records.push_back(UnitHazardRecordOfThread());
+    }).join();
+  }
+  for (const UnitHazardRecord *r : records) EXPECT_EQ(r, records[0]);
+  EXPECT_EQ(Elements(refnum).size(), 20u);
+}
+
 // A close on another thread marks the held unit destroyed, then waits: the
 // unit stays readable (a sanitizer build reports a read of a freed unit)
 // until the operation lets it go, and only then does the close return.
