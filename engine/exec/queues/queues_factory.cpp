@@ -63,7 +63,7 @@ MechFactory::~MechFactory() {
 }
 
 void MechFactory::DestroyUnit(MechUnit *unit) {
-  UnitHazardsWaitUntilUnused(unit);
+  UnitHazardsRetire(unit);
   delete unit;
 }
 

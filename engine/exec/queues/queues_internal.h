@@ -217,18 +217,42 @@ class MechFactory {
 class HeldUnit {
  public:
   HeldUnit(const MechFactory *factory, int32 refnum) {
-    MechUnit *unit = factory->Lookup(refnum);
-    if (!unit) return;
     UnitHazardRecord *record = UnitHazardRecordOfThread();
     if (record->used == kUnitHazardsPerThread) [[unlikely]] {
       DWarn("Too many queue operations nested on one thread");
       return;
     }
-    slot_ = &record->slots[record->used++];
+    MechUnit **slot = &record->slots[record->used];
+    MechUnit *unit = nullptr;
+    if (refnum == record->lastRefnum && factory == record->lastFactory) {
+      unit = __atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED);
+      if (unit) {
+        __atomic_store_n(slot, unit, __ATOMIC_RELAXED);
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+        if (__atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED) != unit) unit = nullptr;  // forgotten by a close
+      }
+    }
+    if (!unit) {
+      unit = factory->Lookup(refnum);
+      if (!unit) {
+        __atomic_store_n(slot, nullptr, __ATOMIC_RELEASE);
+        return;
+      }
+      record->lastFactory = factory;
+      record->lastRefnum = refnum;
+      __atomic_store_n(&record->lastUnit, unit, __ATOMIC_RELAXED);
+      __atomic_store_n(slot, unit, __ATOMIC_RELAXED);
+      __atomic_thread_fence(__ATOMIC_SEQ_CST);
+      if (factory->Lookup(refnum) != unit) {  // closed meanwhile: a close may be waiting for the slot
+        __atomic_store_n(&record->lastUnit, nullptr, __ATOMIC_RELAXED);
+        __atomic_store_n(slot, nullptr, __ATOMIC_RELEASE);
+        return;
+      }
+    }
+    ++record->used;
+    slot_ = slot;
     record_ = record;
-    __atomic_store_n(slot_, unit, __ATOMIC_RELAXED);
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-    if (factory->Lookup(refnum) == unit) unit_ = unit;  // still live: a close now waits for the slot
+    unit_ = unit;
   }
   ~HeldUnit() {
     if (!slot_) return;

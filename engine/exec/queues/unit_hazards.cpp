@@ -42,10 +42,15 @@ UnitHazardRecord *UnitHazardRecordOfThread(void) {
   return tRecord;
 }
 
-void UnitHazardsWaitUntilUnused(const MechUnit *unit) {
-  // Orders the caller's removal of the refnums before the reads of the
-  // slots, against the fence of an operation between its slot's store and
-  // its second look-up.
+void UnitHazardsRetire(MechUnit *unit) {
+  // The fences order the caller's removal of the refnums before the
+  // records' forgetting, and that before the reads of the slots, against
+  // the fence of an operation between its slot's store and its check.
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
+  for (UnitHazardRecord *r = __atomic_load_n(&gRecords, __ATOMIC_ACQUIRE); r; r = r->next) {
+    MechUnit *expected = unit;
+    (void)__atomic_compare_exchange_n(&r->lastUnit, &expected, nullptr, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED);
+  }
   __atomic_thread_fence(__ATOMIC_SEQ_CST);
   for (UnitHazardRecord *r = __atomic_load_n(&gRecords, __ATOMIC_ACQUIRE); r; r = r->next) {
     for (MechUnit *const &slot : r->slots) {
