@@ -216,7 +216,7 @@ class MechFactory {
 // the path of every transfer.
 class HeldUnit {
  public:
-  HeldUnit(const MechFactory *factory, int32 refnum) {
+  [[gnu::always_inline]] HeldUnit(const MechFactory *factory, int32 refnum) {
     UnitHazardRecord *record = UnitHazardRecordOfThread();
     if (record->used == kUnitHazardsPerThread) [[unlikely]] {
       DWarn("Too many queue operations nested on one thread");
@@ -227,8 +227,7 @@ class HeldUnit {
     if (refnum == record->lastRefnum && factory == record->lastFactory) {
       unit = __atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED);
       if (unit) {
-        __atomic_store_n(slot, unit, __ATOMIC_RELAXED);
-        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+        (void)__atomic_exchange_n(slot, unit, __ATOMIC_SEQ_CST);  // the store and the fence in one
         if (__atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED) != unit) unit = nullptr;  // forgotten by a close
       }
     }
