@@ -41,11 +41,6 @@ MechFactory::MechFactory(uInt32 *counter) : counter_(counter) {
     MCDisposeJar(jar_);
     ZR_THROW(err, "Failed mutex create in constructor in MechFactory");
   }
-  if (MgErr err = ThMutexCreate(&jarLid_, "MechFactory jarLid")) {
-    ThMutexDestroy(mainMutex_);
-    MCDisposeJar(jar_);
-    ZR_THROW(err, "Failed mutex create jarLid in constructor in MechFactory");
-  }
 }
 
 MechFactory::~MechFactory() {
@@ -64,14 +59,12 @@ MechFactory::~MechFactory() {
     for (auto &entry : names_) AZDisposeHandle(entry.second);
     names_.clear();
   }
-  ThMutexDestroy(jarLid_);
   ThMutexDestroy(mainMutex_);
 }
 
-MgErr MechFactory::DisposeRefnum(Cookie refnum, MechUnit **unit) {
-  cachedRefnum_ = 0;
-  cachedUnit_ = nullptr;
-  return MCDisposeCookie(jar_, refnum, unit);
+void MechFactory::DestroyUnit(MechUnit *unit) {
+  UnitHazardsRetire(unit);
+  delete unit;
 }
 
 MgErr MechFactory::Open(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created, int32 *refnum,
@@ -100,37 +93,25 @@ MgErr MechFactory::OpenLocked(LStrHandle *name, const TypeDesc *td, bool create,
   auto found = key.empty() ? names_.end() : names_.find(key);
   if (found != names_.end() && ListCount(found->second) > 0) {
     UHandle list = found->second;
-    MechUnit *unit = Resolve(ListCookie(list, 0));
+    HeldUnit unit(this, ListCookie(list, 0));
     if (!unit) return kErrArg;
-    MgErr err = kErrNone;
-    if (unit->destroyed)
-      err = kErrArg;
-    else if (CompareTD(td, unit->buffer.ElementTD()) != 0)
-      err = kErrNamedOfOtherType;
-    else {
-      ThMutexLock lid(jarLid_);
-      ThMutexLock unitHold(unit->mutex);
-      const Cookie cookie = MCNewCookie(jar_, &unit);
-      if (!cookie) {
-        err = kErrMemFull;
-      } else if ((err = HObjListInsert(list, reinterpret_cast<void *>(uintptr_t(cookie)), ListCount(list))) !=
-                 kErrNone) {
-        DisposeRefnum(cookie, nullptr);
-      } else {
-        ++unit->refnums;
-        *refnum = int32(cookie);
-      }
+    if (unit->destroyed) return kErrArg;
+    if (CompareTD(td, unit->buffer.ElementTD()) != 0) return kErrNamedOfOtherType;
+    ThMutexLock unitHold(unit->mutex);
+    MechUnit *shared = unit.Get();
+    const Cookie cookie = MCNewCookie(jar_, &shared);
+    if (!cookie) return kErrMemFull;
+    if (MgErr err = HObjListInsert(list, reinterpret_cast<void *>(uintptr_t(cookie)), ListCount(list))) {
+      (void)MCDisposeCookie(jar_, cookie, nullptr);
+      return err;
     }
-    Unref(unit);
-    return err;
+    ++unit->refnums;
+    *refnum = int32(cookie);
+    return kErrNone;
   }
   if (!create) return kErrNoSuchName;
   MechUnit *unit = MakeUnit(name ? *name : nullptr, 1, maximum, td, lossy);
-  Cookie cookie;
-  {
-    ThMutexLock lid(jarLid_);
-    cookie = MCNewCookie(jar_, &unit);
-  }
+  const Cookie cookie = MCNewCookie(jar_, &unit);
   if (!cookie) {
     delete unit;
     ZR_THROW(kErrMemFull, "Failed create cookie1 in MechFactory");
@@ -140,11 +121,8 @@ MgErr MechFactory::OpenLocked(LStrHandle *name, const TypeDesc *td, bool create,
     MgErr err = list ? HObjListInsert(list, reinterpret_cast<void *>(uintptr_t(cookie)), 0) : kErrMemFull;
     if (err) {
       if (list) AZDisposeHandle(list);
-      {
-        ThMutexLock lid(jarLid_);
-        DisposeRefnum(cookie, nullptr);
-      }
-      delete unit;
+      (void)MCDisposeCookie(jar_, cookie, nullptr);
+      DestroyUnit(unit);  // an operation given a refnum that was never handed out may hold it
       if (!list) ZR_THROW(kErrMemFull, "Failed create refnumlist in MechFactory");
       ZR_THROW(err, "Failed to insert refnum into name list");
     }
@@ -164,11 +142,7 @@ MgErr MechFactory::Close(int32 refnum, bool force, const TypeDesc *td, void *out
                          MechCleanupProc cleanup) {
   ThMutexLock hold(mainMutex_);
   MechUnit *unit = nullptr;
-  ThMutexAcquire(jarLid_);
-  if (!refnum || DisposeRefnum(Cookie(refnum), &unit) != kErrNone || !unit) {
-    ThMutexRelease(jarLid_);
-    return kErrArg;
-  }
+  if (!refnum || MCDisposeCookie(jar_, Cookie(refnum), &unit) != kErrNone || !unit) return kErrArg;
   std::string key = NameKey(unit->name);
   auto found = key.empty() ? names_.end() : names_.find(key);
   if (unit->name) {
@@ -178,7 +152,7 @@ MgErr MechFactory::Close(int32 refnum, bool force, const TypeDesc *td, void *out
       unit->refnums = 0;
       while (ListCount(found->second) > 0) {
         const int32 other = int32(uintptr_t(HObjListDelete(found->second, 0)));
-        if (other != refnum) DisposeRefnum(Cookie(other), nullptr);
+        if (other != refnum) (void)MCDisposeCookie(jar_, Cookie(other), nullptr);
       }
     } else {
       HObjListSearchDelete(found->second, reinterpret_cast<void *>(uintptr_t(refnum)));
@@ -186,7 +160,6 @@ MgErr MechFactory::Close(int32 refnum, bool force, const TypeDesc *td, void *out
   } else if (force) {
     unit->refnums = 0;
   }
-  ThMutexRelease(jarLid_);
 
   MgErr readErr = kErrNone, nameErr = kErrNone;
   bool destroy;
@@ -213,7 +186,7 @@ MgErr MechFactory::Close(int32 refnum, bool force, const TypeDesc *td, void *out
       unit->insertWaiters.WakeAll(kRelaunchReleased, refnum, 0);
     }
   }
-  if (destroy) Unref(unit);
+  if (destroy) DestroyUnit(unit);
   if (readErr) return readErr;
   return nameErr;
 }

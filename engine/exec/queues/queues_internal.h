@@ -5,9 +5,11 @@
 // is a unit whose buffer holds at most one element and drops the old one
 // when a new one comes.
 //
-// Locks, in this order: a factory's main mutex, its jarLid, a unit's
-// mutex, a waiter list's mutex, a relaunch record's mutex. The waiting
-// operations release a relaunch record's mutex before they take a unit's.
+// Locks, in this order: a factory's main mutex, a unit's mutex, a waiter
+// list's mutex, a relaunch record's mutex. The waiting operations release
+// a relaunch record's mutex before they take a unit's. An operation finds
+// its unit without a lock and holds it in its thread's hazard slot
+// (HeldUnit, unit_hazards.h).
 #pragma once
 
 #include <cstring>
@@ -16,10 +18,12 @@
 
 #include "exec/queues/queues_lock.h"
 #include "zr/cookie_jar.h"
+#include "zr/debug.h"
 #include "zr/event_records.h"
 #include "zr/relaunch.h"
 #include "zr/strings.h"
 #include "exec/queues/synch_rec.h"
+#include "exec/queues/unit_hazards.h"
 #include "zr/thread.h"
 #include "zr/type_desc.h"
 
@@ -125,7 +129,6 @@ class MechUnit {
 
   MechBuffer buffer;
   int32 destroyed = 0;
-  int32 transient = 1;  // references: 1 for the refnums, 1 per operation under way (atomic)
   SynchRec removeWaiters;
   SynchRec insertWaiters;
   ThMutex *mutex = nullptr;
@@ -181,28 +184,13 @@ class MechFactory {
   // The unit's last sequence: 0, or 1 for an invalid refnum.
   [[nodiscard]] MgErr LatestSequence(int32 refnum, int32 *sequence);
 
-  // The unit of a refnum with a transient reference, or null. A unit found
-  // under the jarLid holds the reference its refnums keep until the last
-  // of them is gone from the jar, so the count taken there never rises
-  // from 0; the release needs no lock. Both are inline, on the path of
-  // every transfer; the refnum resolved last is found without a look-up.
-  MechUnit *Resolve(int32 refnum) {
-    if (!refnum) return nullptr;
-    QueuePathAcquire(jarLid_);
-    MechUnit *unit = cachedUnit_;
-    if (refnum != cachedRefnum_) {
-      if (MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone) unit = nullptr;
-      if (unit) {
-        cachedRefnum_ = refnum;
-        cachedUnit_ = unit;
-      }
-    }
-    if (unit) __atomic_add_fetch(&unit->transient, 1, __ATOMIC_RELAXED);
-    QueuePathRelease(jarLid_);
+  // The unit of a live refnum, or null; read from the jar without a lock.
+  // The unit may be destroyed at once by a close on another thread: only
+  // a HeldUnit may use it.
+  MechUnit *Lookup(int32 refnum) const {
+    MechUnit *unit = nullptr;
+    if (!refnum || MCGetCookieInfo(jar_, Cookie(refnum), &unit) != kErrNone) return nullptr;
     return unit;
-  }
-  void Unref(MechUnit *unit) {
-    if (__atomic_sub_fetch(&unit->transient, 1, __ATOMIC_ACQ_REL) == 0) delete unit;
   }
   bool IsNotifier() const { return counter_ != nullptr; }
 
@@ -210,19 +198,76 @@ class MechFactory {
   [[nodiscard]] MgErr OpenLocked(LStrHandle *name, const TypeDesc *td, bool create, uInt8 *created,
                                  int32 *refnum, int32 maximum, bool lossy);
   [[nodiscard]] MgErr StopWait(int32 refnum, Occurrence occurrence, uInt32 generation, bool removeList);
-  // Takes the refnum out of the jar (MCDisposeCookie) and forgets the
-  // refnum resolved last; the jarLid is held.
-  MgErr DisposeRefnum(Cookie refnum, MechUnit **unit);
+  // Destroys a unit whose refnums are all out of the jar, once no
+  // operation holds it any more.
+  static void DestroyUnit(MechUnit *unit);
 
-  ThMutex *jarLid_ = nullptr;
+  // Refnums are made and taken out under the main mutex, read without it.
   CookieJar jar_ = nullptr;
-  // The refnum resolved last and its unit, 0 and null when none; read and
-  // written under the jarLid.
-  int32 cachedRefnum_ = 0;
-  MechUnit *cachedUnit_ = nullptr;
   uInt32 *counter_ = nullptr;
   std::map<std::string, UHandle, MechNameLess> names_;
   ThMutex *mainMutex_ = nullptr;
+};
+
+// The unit of a refnum for the length of one operation, or none (false):
+// a refnum that is not live, or a thread with no free slot. The unit is
+// not freed before the HeldUnit ends (unit_hazards.h); whether it was
+// closed meanwhile its destroyed flag tells, under its mutex. Inline, on
+// the path of every transfer.
+class HeldUnit {
+ public:
+  [[gnu::always_inline]] HeldUnit(const MechFactory *factory, int32 refnum) {
+    UnitHazardRecord *record = UnitHazardRecordOfThread();
+    if (record->used == kUnitHazardsPerThread) [[unlikely]] {
+      DWarn("Too many queue operations nested on one thread");
+      return;
+    }
+    MechUnit **slot = &record->slots[record->used];
+    MechUnit *unit = nullptr;
+    if (refnum == record->lastRefnum && factory == record->lastFactory) {
+      unit = __atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED);
+      if (unit) {
+        (void)__atomic_exchange_n(slot, unit, __ATOMIC_SEQ_CST);  // the store and the fence in one
+        if (__atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED) != unit) unit = nullptr;  // forgotten by a close
+      }
+    }
+    if (!unit) {
+      unit = factory->Lookup(refnum);
+      if (!unit) {
+        __atomic_store_n(slot, nullptr, __ATOMIC_RELEASE);
+        return;
+      }
+      record->lastFactory = factory;
+      record->lastRefnum = refnum;
+      __atomic_store_n(&record->lastUnit, unit, __ATOMIC_RELAXED);
+      __atomic_store_n(slot, unit, __ATOMIC_RELAXED);
+      __atomic_thread_fence(__ATOMIC_SEQ_CST);
+      if (factory->Lookup(refnum) != unit) {  // closed meanwhile: a close may be waiting for the slot
+        __atomic_store_n(&record->lastUnit, nullptr, __ATOMIC_RELAXED);
+        __atomic_store_n(slot, nullptr, __ATOMIC_RELEASE);
+        return;
+      }
+    }
+    ++record->used;
+    slot_ = slot;
+    record_ = record;
+    unit_ = unit;
+  }
+  ~HeldUnit() {
+    if (!slot_) return;
+    __atomic_store_n(slot_, nullptr, __ATOMIC_RELEASE);
+    --record_->used;
+  }
+  HeldUnit(const HeldUnit &) = delete;
+  HeldUnit &operator=(const HeldUnit &) = delete;
+  MechUnit *operator->() const { return unit_; }
+  MechUnit *Get() const { return unit_; }
+  explicit operator bool() const { return unit_ != nullptr; }
+
+ private:
+  MechUnit *unit_ = nullptr;
+  MechUnit **slot_ = nullptr;
+  UnitHazardRecord *record_ = nullptr;
 };
 
 // The two factories; null before InitMechFactories and after shutdown.

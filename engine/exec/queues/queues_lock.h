@@ -1,9 +1,8 @@
 // A scoped hold of an engine lock taken inline, for the paths of every
-// queue transfer and wait (relaunch records, waiter lists, units and the
-// factories' refnum lock), and for the occurrence lock where a firing, an
-// arming and the servicing of a list meet: ThMutexLock calls the exported
-// ThMutexAcquire and ThMutexRelease, which cost a call through the
-// library's table each.
+// queue transfer and wait (relaunch records, waiter lists and units), and
+// for the occurrence lock where a firing, an arming and the servicing of a
+// list meet: ThMutexLock calls the exported ThMutexAcquire and
+// ThMutexRelease, which cost a call through the library's table each.
 //
 // These paths hold a lock for some tens of instructions, while a thread
 // that finds it taken and sleeps costs a sleep and a wake-up, two system

@@ -1,6 +1,6 @@
 // What passes through a unit: insertion, removal, draining, status and
-// the stopping of waits. Every operation resolves its refnum to the unit
-// with a transient reference and works under the unit's mutex.
+// the stopping of waits. Every operation holds the unit of its refnum
+// (HeldUnit) and works under the unit's mutex.
 //
 // The queue routines that insert and remove are here too: the whole of
 // their common path (the relaunch record's fill, the refnum's unit, the
@@ -16,28 +16,11 @@
 #include "zr/typed_data.h"
 
 namespace {
-// Holds a resolved unit for the duration of one operation.
-class UnitRef {
- public:
-  UnitRef(MechFactory *factory, int32 refnum) : factory_(factory), unit_(factory->Resolve(refnum)) {}
-  ~UnitRef() {
-    if (unit_) factory_->Unref(unit_);
-  }
-  UnitRef(const UnitRef &) = delete;
-  UnitRef &operator=(const UnitRef &) = delete;
-  MechUnit *operator->() const { return unit_; }
-  explicit operator bool() const { return unit_ != nullptr; }
-
- private:
-  MechFactory *factory_;
-  MechUnit *unit_;
-};
-
 [[gnu::always_inline]] inline MgErr InsertInto(MechFactory *factory, int32 refnum, int32 value, void *data,
                                                RelaunchRec *record) {
   if (record) RelaunchSetWaiting(record, false);
   PendingRelaunches woken;  // declared first: relaunched after the unit's lock is released
-  UnitRef unit(factory, refnum);
+  HeldUnit unit(factory, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
@@ -69,7 +52,7 @@ class UnitRef {
   }
   RelaunchSetWaiting(record, false);
   PendingRelaunches woken;  // declared first: relaunched after the unit's lock is released
-  UnitRef unit(factory, refnum);
+  HeldUnit unit(factory, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
@@ -133,7 +116,7 @@ extern "C" MgErr QueueRemoveAlt(int32 refnum, void *valueOut, int32 timeout, Rel
 }
 
 MgErr MechFactory::Drain(int32 refnum, const TypeDesc *td, void *output) {
-  UnitRef unit(this, refnum);
+  HeldUnit unit(this, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
@@ -146,7 +129,7 @@ MgErr MechFactory::Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiter
                           int32 *maximum, const TypeDesc *td, void *output, bool copy) {
   MgErr err = kErrNone;
   {
-    UnitRef unit(this, refnum);
+    HeldUnit unit(this, refnum);
     if (!unit) {
       err = kErrArg;
     } else {
@@ -186,7 +169,7 @@ MgErr MechFactory::Status(int32 refnum, LStrHandle *nameOut, int32 *removeWaiter
 }
 
 MgErr MechFactory::StopWait(int32 refnum, Occurrence occurrence, uInt32 generation, bool removeList) {
-  UnitRef unit(this, refnum);
+  HeldUnit unit(this, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;
@@ -204,7 +187,7 @@ MgErr MechFactory::StopInsertWait(int32 refnum, Occurrence occurrence, uInt32 ge
 }
 
 MgErr MechFactory::LatestSequence(int32 refnum, int32 *sequence) {
-  UnitRef unit(this, refnum);
+  HeldUnit unit(this, refnum);
   if (!unit) return kErrArg;
   QueuePathLock hold(unit->mutex);
   if (unit->destroyed) return kErrArg;

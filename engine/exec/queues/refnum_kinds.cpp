@@ -19,11 +19,7 @@ constexpr int32 kObjTypeApplication = 1;
 constexpr int32 kObjTypeVI = 2;
 
 bool LiveMechUnit(MechFactory *factory, uInt32 refnum) {
-  if (!factory) return false;
-  MechUnit *unit = factory->Resolve(int32(refnum));
-  if (!unit) return false;
-  factory->Unref(unit);
-  return true;
+  return factory && factory->Lookup(int32(refnum)) != nullptr;
 }
 
 // A registered reference object whose record kind is one of the two given.

@@ -203,9 +203,8 @@ TEST_F(QueueTest, AForcedCloseInvalidatesEveryOtherRefnum) {
   EXPECT_EQ(Elements(fresh), std::vector<int32>{}) << "the name makes a new queue";
 }
 
-// A factory finds the refnum it resolved last without a look-up: a queue
-// used right before its close must be refused after it, and queues used in
-// turn must each get their own elements.
+// A queue used right before its close must be refused after it, and
+// queues used in turn must each get their own elements.
 TEST_F(QueueTest, TheRefnumUsedLastIsRefusedOnceClosedAndQueuesUsedInTurnKeepTheirOwn) {
   const int32 a = OpenQueue(-1), b = OpenQueue(-1);
   Enqueue(a, 1);
@@ -213,7 +212,7 @@ TEST_F(QueueTest, TheRefnumUsedLastIsRefusedOnceClosedAndQueuesUsedInTurnKeepThe
   Enqueue(a, 3);
   EXPECT_EQ(Elements(a), (std::vector<int32>{1, 3}));
   EXPECT_EQ(Elements(b), std::vector<int32>{2});
-  Enqueue(b, 4);  // b is the refnum resolved last
+  Enqueue(b, 4);  // b is the refnum used last
   ASSERT_EQ(QueueClose(b, 0, nullptr, nullptr, -1, nullptr), kErrNone);
   int32 value = 5;
   Waiter w;
