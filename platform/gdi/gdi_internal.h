@@ -189,9 +189,10 @@ Region FillPolygons(const POINT *points, const int *counts, int polygons, int fi
 std::optional<Region> FillPolygonsUpTo(const POINT *points, const int *counts, int polygons, int fillMode,
                                        const RECT &within, size_t mostBoxes);
 // The pixels an ellipse or round rectangle in the box covers (the box
-// normalised: left <= right, top <= bottom; empty when it is).
-Region FillEllipse(const RECT &box);
-Region FillRoundRect(const RECT &box, int cornerWidth, int cornerHeight);
+// normalised: left <= right, top <= bottom; empty when it is); only those
+// within the box `within` are made, in work that follows its rows.
+Region FillEllipse(const RECT &box, const RECT &within = kWholePlane);
+Region FillRoundRect(const RECT &box, int cornerWidth, int cornerHeight, const RECT &within = kWholePlane);
 // The pixels of a shape that have a side neighbour outside it.
 Region OutlineOf(const Region &shape);
 
