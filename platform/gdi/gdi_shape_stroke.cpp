@@ -286,7 +286,8 @@ void RasteriseArc(const RECT &box, POINT from, POINT to, const Stroke &pen, cons
   shape.box = box;
   const Frame frame(box);
   DashWalker dash(pen.style, pen.width);
-  *out = StyledBand(PenBands(shape, pen.width, within), pen, frame, Sweep(frame.Ray(from), frame.Ray(to)), Region(within), dash);
+  *out = StyledBand(PenBands(shape, pen.width, within), pen, frame, Sweep(frame.Ray(from), frame.Ray(to)),
+                    Region(within), dash);
 }
 
 // The pen of a pie is its arc and the two radii, stroked as one open path

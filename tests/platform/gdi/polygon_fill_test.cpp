@@ -537,7 +537,9 @@ TEST(PolygonFillUpTo, RefusesExactlyTheFillsOfMoreBoxes) {
       const std::optional<Region> fits = FillUpTo(c.polygons, mode, boxes, c.within);
       ASSERT_TRUE(fits.has_value()) << boxes << " boxes";
       EXPECT_TRUE(*fits == whole);
-      if (boxes > 0) EXPECT_FALSE(FillUpTo(c.polygons, mode, boxes - 1, c.within).has_value()) << boxes << " boxes";
+      if (boxes > 0) {
+        EXPECT_FALSE(FillUpTo(c.polygons, mode, boxes - 1, c.within).has_value()) << boxes << " boxes";
+      }
     }
   }
 
@@ -555,7 +557,9 @@ TEST(PolygonFillUpTo, RefusesExactlyTheFillsOfMoreBoxes) {
       const std::optional<Region> fits = FillUpTo(polygons, mode, boxes);
       ASSERT_TRUE(fits.has_value()) << "round " << round << " mode " << mode;
       EXPECT_TRUE(*fits == whole) << "round " << round << " mode " << mode;
-      if (boxes > 0) EXPECT_FALSE(FillUpTo(polygons, mode, boxes - 1).has_value()) << "round " << round;
+      if (boxes > 0) {
+        EXPECT_FALSE(FillUpTo(polygons, mode, boxes - 1).has_value()) << "round " << round;
+      }
     }
   }
 }
