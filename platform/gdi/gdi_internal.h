@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -182,10 +183,16 @@ inline bool PointsFitShapeLimit(const POINT *points, int count, int margin) {
 // only those within the box `within` are made, in work that follows the
 // box's rows, not the polygons' height.
 Region FillPolygons(const POINT *points, const int *counts, int polygons, int fillMode, const RECT &within);
+// The same region, or nothing once it is known to hold more than
+// `mostBoxes` boxes (as Region::Boxes counts them): the rows below the one
+// where it passes them are not walked.
+std::optional<Region> FillPolygonsUpTo(const POINT *points, const int *counts, int polygons, int fillMode,
+                                       const RECT &within, size_t mostBoxes);
 // The pixels an ellipse or round rectangle in the box covers (the box
-// normalised: left <= right, top <= bottom; empty when it is).
-Region FillEllipse(const RECT &box);
-Region FillRoundRect(const RECT &box, int cornerWidth, int cornerHeight);
+// normalised: left <= right, top <= bottom; empty when it is); only those
+// within the box `within` are made, in work that follows its rows.
+Region FillEllipse(const RECT &box, const RECT &within = kWholePlane);
+Region FillRoundRect(const RECT &box, int cornerWidth, int cornerHeight, const RECT &within = kWholePlane);
 // The pixels of a shape that have a side neighbour outside it.
 Region OutlineOf(const Region &shape);
 

@@ -19,8 +19,16 @@
 // in one step, and the spans are cut to the box's columns. The edges that
 // join on a row are sorted once and merged into the active ones, which the
 // rows before kept in order.
+//
+// The boxes are made as the region holds them: a run of rows with the same
+// spans is one band, and no two neighbouring bands have the same spans. So
+// the count of boxes made so far is a count of the region's own boxes, and
+// a caller that can take no more than some number of them learns that the
+// region is too large on the row where it passes that number, without
+// walking the rows below.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,9 +113,11 @@ std::vector<Edge> EdgesOf(const POINT *points, const int *counts, int polygons) 
 using Spans = std::vector<std::pair<int64_t, int64_t>>;  // [x0, x1) each, ordered, apart
 
 // Rows whose spans repeat those of the row above become one box of
-// several rows, which keeps the box count of tall shapes down.
+// several rows, which keeps the box count of tall shapes down. Boxes past
+// `most` are not kept: the region is then too large.
 class RowBoxes {
  public:
+  explicit RowBoxes(size_t most) : most_(most) {}
   void Row(int64_t y, const Spans &spans) {
     if (spans == spans_) return;
     Flush(y);
@@ -115,15 +125,24 @@ class RowBoxes {
     top_ = y;
   }
   void Flush(int64_t y) {
-    for (const auto &[x0, x1] : spans_) out_.AddRect(int(x0), int(top_), int(x1), int(y));
+    if (spans_.size() > most_ - made_) {
+      made_ = most_;
+      over_ = true;
+    } else {
+      made_ += spans_.size();
+      for (const auto &[x0, x1] : spans_) out_.AddRect(int(x0), int(top_), int(x1), int(y));
+    }
     spans_.clear();
   }
+  bool Over() const { return over_; }
   Region Take() { return out_.Take(); }
 
  private:
   SpanSet out_;
   Spans spans_;
   int64_t top_ = 0;
+  size_t most_, made_ = 0;
+  bool over_ = false;
 };
 
 // The spans of one row from its crossings, ordered by column, cut to the
@@ -166,12 +185,17 @@ void Order(std::vector<Edge> &active, size_t kept) {
 }  // namespace polygon_fill
 
 Region FillPolygons(const POINT *points, const int *counts, int polygons, int fillMode, const RECT &within) {
+  return *FillPolygonsUpTo(points, counts, polygons, fillMode, within, SIZE_MAX);
+}
+
+std::optional<Region> FillPolygonsUpTo(const POINT *points, const int *counts, int polygons, int fillMode,
+                                       const RECT &within, size_t mostBoxes) {
   using namespace polygon_fill;
   const int64_t left = within.left, top = within.top, right = within.right, bottom = within.bottom;
   if (left >= right || top >= bottom) return Region();
   std::vector<Edge> edges = EdgesOf(points, counts, polygons);
   const bool winding = fillMode == WINDING;
-  RowBoxes boxes;
+  RowBoxes boxes(mostBoxes);
   std::vector<Edge> active;
   Spans spans;
   size_t next = 0;
@@ -187,7 +211,9 @@ Region FillPolygons(const POINT *points, const int *counts, int polygons, int fi
   size_t kept = 0;
   while ((next < edges.size() || !active.empty()) && y < bottom) {
     if (active.empty()) {
-      boxes.Flush(y);
+      // Rows left empty end the band above; an edge that begins on this
+      // very row goes on from it.
+      if (edges[next].top > y) boxes.Flush(y);
       y = edges[next].top;
       if (y >= bottom) break;
     }
@@ -195,6 +221,7 @@ Region FillPolygons(const POINT *points, const int *counts, int polygons, int fi
     Order(active, kept);
     SpansOf(active, winding, left, right, &spans);
     boxes.Row(y, spans);
+    if (boxes.Over()) return std::nullopt;
     // While only vertical edges are active, the rows repeat up to the next
     // row where an edge begins or ends.
     int64_t nextRow = y + 1;
@@ -209,6 +236,7 @@ Region FillPolygons(const POINT *points, const int *counts, int polygons, int fi
     kept = active.size();
   }
   boxes.Flush(std::min(y, bottom));
+  if (boxes.Over()) return std::nullopt;
   return boxes.Take();
 }
 }  // namespace platform::gdi_detail

@@ -121,9 +121,15 @@ Region WithinSweep(const Region &region, const Frame &frame, const Sweep &sweep)
 
 // ---- Bands of pens ----------------------------------------------------------
 
-Region ShapeFill(const Shape &shape) {
-  if (shape.kind == ShapeKind::kRoundRect) return FillRoundRect(shape.box, shape.cornerWidth, shape.cornerHeight);
-  return FillEllipse(shape.box);
+Region ShapeFill(const Shape &shape, const RECT &within = kWholePlane) {
+  if (shape.kind == ShapeKind::kRoundRect)
+    return FillRoundRect(shape.box, shape.cornerWidth, shape.cornerHeight, within);
+  return FillEllipse(shape.box, within);
+}
+
+bool Holds(const RECT &outer, const RECT &inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
 }
 
 int32_t ClampToInt32(int64_t v) {
@@ -144,25 +150,33 @@ Shape Grown(const Shape &shape, int64_t by) {
 
 struct Bands {
   Region centreLine;  // the outline of the shape in its own box: the walk
-  Region band;        // the pen's
-  Region interior;    // the brush's
+  Region band;        // the pen's, within the box it was made for
+  Region interior;    // the brush's, within that box too
+  bool whole = false;  // the whole band lies within that box
 };
 
 // A shape that covers no pixel has no outline for a pen to follow, so a
-// wide pen paints nothing for it either.
-Bands PenBands(const Shape &shape, int width) {
+// wide pen paints nothing for it either. The centre line is made whole,
+// as the walk of a style counts all of it; a wide pen's band and the
+// interior are made only within the box, their rows outside it never
+// visited.
+Bands PenBands(const Shape &shape, int width, const RECT &within) {
   Bands out;
   const Region fill = ShapeFill(shape);
   if (fill.Empty()) return out;
   out.centreLine = OutlineOf(fill);
   if (width <= 1) {
     out.band = out.centreLine;
+    out.whole = Holds(within, out.band.Box());
     out.interior = fill;
     out.interior.Subtract(out.band);
     return out;
   }
-  out.band = ShapeFill(Grown(shape, width / 2));
-  out.interior = ShapeFill(Grown(shape, -int64_t(width - width / 2)));
+  const Shape outer = Grown(shape, width / 2);
+  out.band = ShapeFill(outer, within);
+  // The band lies within the grown shape's box.
+  out.whole = Holds(within, outer.box);
+  out.interior = ShapeFill(Grown(shape, -int64_t(width - width / 2)), within);
   out.band.Subtract(out.interior);
   return out;
 }
@@ -229,9 +243,7 @@ StrokePixels StyledBand(const Bands &bands, const Stroke &pen, const Frame &fram
   if (asked.empty()) return {};
   const bool wide = pen.width > 1;
   // A band wholly in view needs the whole walk.
-  const RECT all = bands.band.Box(), view = seen.Box();
-  const bool whole =
-      all.left >= view.left && all.top >= view.top && all.right <= view.right && all.bottom <= view.bottom;
+  const bool whole = bands.whole;
   std::vector<Direction> directions;
   if (!whole) {
     directions.reserve(asked.size());
@@ -257,11 +269,10 @@ void RasteriseShape(const Shape &shape, const Stroke *pen, const RECT &within, S
   *out = ShapePixels();
   const Region seen(within);
   if (!pen) {
-    out->interior = ShapeFill(shape);
-    out->interior.Intersect(seen);
+    out->interior = ShapeFill(shape, within);
     return;
   }
-  Bands bands = PenBands(shape, pen->width);
+  Bands bands = PenBands(shape, pen->width, within);
   DashWalker dash(pen->style, pen->width);
   out->pen = StyledBand(bands, *pen, Frame(shape.box), Sweep({1, 0}, {1, 0}), seen, dash);
   out->interior = std::move(bands.interior);
@@ -275,7 +286,8 @@ void RasteriseArc(const RECT &box, POINT from, POINT to, const Stroke &pen, cons
   shape.box = box;
   const Frame frame(box);
   DashWalker dash(pen.style, pen.width);
-  *out = StyledBand(PenBands(shape, pen.width), pen, frame, Sweep(frame.Ray(from), frame.Ray(to)), Region(within), dash);
+  *out = StyledBand(PenBands(shape, pen.width, within), pen, frame, Sweep(frame.Ray(from), frame.Ray(to)),
+                    Region(within), dash);
 }
 
 // The pen of a pie is its arc and the two radii, stroked as one open path
@@ -293,14 +305,12 @@ void RasterisePie(const RECT &box, POINT from, POINT to, const Stroke *pen, cons
   const Sweep sweep(frame.Ray(from), frame.Ray(to));
   const Region seen(within);
   if (!pen) {
-    Region fill = FillEllipse(box);
-    fill.Intersect(seen);
-    out->interior = WithinSweep(fill, frame, sweep);
+    out->interior = WithinSweep(FillEllipse(box, within), frame, sweep);
     return;
   }
   Shape shape;
   shape.box = box;
-  Bands bands = PenBands(shape, pen->width);
+  Bands bands = PenBands(shape, pen->width, within);
   DashWalker dash(pen->style, pen->width);
   out->pen = StyledBand(bands, *pen, frame, sweep, seen, dash);
   const OutlineWalk arc(bands.centreLine, frame, sweep);

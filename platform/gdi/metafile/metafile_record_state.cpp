@@ -6,13 +6,14 @@ namespace platform::gdi_detail {
 size_t RgnDataSize(const Region &region) {
   int count = 0;
   region.Boxes(&count);
-  return 32 + 16 * size_t(count);
+  return kRgnDataHeaderBytes + kRgnDataRectBytes * size_t(count);
 }
 
 void PutRgnData(FieldWriter &out, const Region &region) {
   int count = 0;
   const pixman_box32_t *boxes = region.Boxes(&count);
-  out.U32(32).U32(1).U32(uint32_t(count)).U32(uint32_t(16 * count)).Rect(region.Box());
+  out.U32(kRgnDataHeaderBytes).U32(1).U32(uint32_t(count)).U32(uint32_t(kRgnDataRectBytes * size_t(count)));
+  out.Rect(region.Box());
   for (int i = 0; i < count; ++i) out.S32(boxes[i].x1).S32(boxes[i].y1).S32(boxes[i].x2).S32(boxes[i].y2);
 }
 

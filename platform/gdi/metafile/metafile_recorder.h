@@ -216,8 +216,12 @@ std::u16string Utf16Of(const std::u32string &codes);
 // A region's RGNDATA: a 32-byte header (its size, type 1, the count of
 // rects, their bytes, the region's box) and its rects, right and bottom
 // exclusive.
+constexpr size_t kRgnDataHeaderBytes = 32, kRgnDataRectBytes = 16;
 size_t RgnDataSize(const Region &region);
 void PutRgnData(FieldWriter &out, const Region &region);
+// The most rects a region can have in any record: the RGNDATA of more
+// passes kMaxEnhMetaFileBytes alone, so every record of it is refused.
+constexpr size_t kMaxRecordedRegionRects = (kMaxEnhMetaFileBytes - kRgnDataHeaderBytes) / kRgnDataRectBytes;
 
 // ---- The records of the calls ------------------------------------------------
 // Each answers false, having written nothing, when the records do not fit.

@@ -1,6 +1,10 @@
 // The converter's drawing records: lines, shapes, polygons, text and
 // bitmaps, each made into the call of its kind once its words are checked.
+#include <optional>
+#include <utility>
+
 #include "platform/fonts.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 #include "platform/gdi/metafile/metafile_wmf.h"
 
 namespace platform::gdi_detail::wmf {
@@ -73,10 +77,16 @@ bool WmfConverter::PolyPolygonRecord(const WmfRecord &r) {
   for (POINT &p : device) p = ToDevice(context, p);
   const HBRUSH brush = HBRUSH(GetCurrentObject(dc_, OBJ_BRUSH));
   if (brush != GetStockObject(NULL_BRUSH) && PointsFitShapeLimit(device.data(), int(device.size()), 0)) {
-    if (const HRGN region =
-            RegionHandle(FillPolygons(device.data(), counts.data(), int(parts), context.state.fillMode, kWholePlane))) {
-      FillRgn(dc_, region, brush);
-      DeleteObject(region);
+    // A region of more rects than any record holds would be refused by the
+    // recording: its making stops as soon as it is known to be one, and the
+    // fill is passed over as that refusal would have it.
+    std::optional<Region> fill = FillPolygonsUpTo(device.data(), counts.data(), int(parts), context.state.fillMode,
+                                                  kWholePlane, kMaxRecordedRegionRects);
+    if (fill) {
+      if (const HRGN region = RegionHandle(std::move(*fill))) {
+        FillRgn(dc_, region, brush);
+        DeleteObject(region);
+      }
     }
   }
   const POINT *part = points.data();

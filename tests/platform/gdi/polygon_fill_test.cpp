@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ using platform::RECT;
 using platform::WINDING;
 using platform::gdi_detail::DashWalker;
 using platform::gdi_detail::FillPolygons;
+using platform::gdi_detail::FillPolygonsUpTo;
 using platform::gdi_detail::Region;
 using platform::gdi_detail::Stroke;
 using platform::gdi_detail::StrokePath;
@@ -42,6 +44,21 @@ Region Fill(const std::vector<Polygon> &polygons, int mode, const RECT &within =
   return FillPolygons(points.data(), counts.data(), int(counts.size()), mode, within);
 }
 Region Fill(const Polygon &polygon, int mode) { return Fill(std::vector<Polygon>{polygon}, mode); }
+std::optional<Region> FillUpTo(const std::vector<Polygon> &polygons, int mode, size_t mostBoxes,
+                               const RECT &within = region_picture::kWholePlane) {
+  std::vector<POINT> points;
+  std::vector<int> counts;
+  for (const Polygon &p : polygons) {
+    points.insert(points.end(), p.begin(), p.end());
+    counts.push_back(int(p.size()));
+  }
+  return FillPolygonsUpTo(points.data(), counts.data(), int(counts.size()), mode, within, mostBoxes);
+}
+int BoxCount(const Region &region) {
+  int count = 0;
+  region.Boxes(&count);
+  return count;
+}
 
 // Whether the point (x, y) of pixel (x, y) lies inside, by a ray cast from
 // the point to the left, counting the edges it crosses. An edge crosses
@@ -483,6 +500,80 @@ TEST(PolygonFillWithin, AnEdgeAcrossTheWholeRangeJoinsABoxAtItsColumnThere) {
           << "right of the edge, from row " << y0;
     }
   }
+}
+
+// A fill allowed as many boxes as the whole fill has is that fill; allowed
+// one fewer it is refused. So the boxes counted as the rows are made are
+// the region's own, also where one polygon ends on the row where the next
+// begins with the same spans (the two bands are one in the region), and
+// within a box that cuts the spans.
+TEST(PolygonFillUpTo, RefusesExactlyTheFillsOfMoreBoxes) {
+  struct Case {
+    const char *what;
+    std::vector<Polygon> polygons;
+    RECT within;
+  } cases[] = {
+      {"a rectangle", {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}}, region_picture::kWholePlane},
+      {"two rectangles stacked", {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{0, 4}, {6, 4}, {6, 9}, {0, 9}}},
+       region_picture::kWholePlane},
+      {"stacked, the upper one's last row outside the box",
+       {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{0, 4}, {6, 4}, {6, 9}, {0, 9}}},
+       RECT{-5, 2, 20, 7}},
+      {"stacked rectangles of other widths cut to the same columns",
+       {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{-3, 4}, {9, 4}, {9, 9}, {-3, 9}}},
+       RECT{1, -5, 5, 20}},
+      {"a gap of rows between two rectangles", {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{0, 6}, {6, 6}, {6, 9}, {0, 9}}},
+       region_picture::kWholePlane},
+      {"a zigzag", {{{0, 0}, {3, 30}, {7, 0}, {9, 30}, {14, 0}, {15, 30}, {20, 0}, {20, 31}, {0, 31}}},
+       region_picture::kWholePlane},
+      {"a box no pixel of the fill lies in", {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}}, RECT{10, 10, 20, 20}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int mode : {ALTERNATE, WINDING}) {
+      Region whole = Fill(c.polygons, mode);
+      whole.Intersect(Region(c.within));
+      const size_t boxes = size_t(BoxCount(whole));
+      const std::optional<Region> fits = FillUpTo(c.polygons, mode, boxes, c.within);
+      ASSERT_TRUE(fits.has_value()) << boxes << " boxes";
+      EXPECT_TRUE(*fits == whole);
+      if (boxes > 0) {
+        EXPECT_FALSE(FillUpTo(c.polygons, mode, boxes - 1, c.within).has_value()) << boxes << " boxes";
+      }
+    }
+  }
+
+  std::mt19937 random(43);
+  std::uniform_int_distribution<int> coordinate(-20, 20), vertices(3, 40), parts(1, 4);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Polygon> polygons(size_t(parts(random)));
+    for (Polygon &p : polygons) {
+      p.resize(size_t(vertices(random)));
+      for (POINT &v : p) v = {coordinate(random), coordinate(random)};
+    }
+    for (int mode : {ALTERNATE, WINDING}) {
+      const Region whole = Fill(polygons, mode);
+      const size_t boxes = size_t(BoxCount(whole));
+      const std::optional<Region> fits = FillUpTo(polygons, mode, boxes);
+      ASSERT_TRUE(fits.has_value()) << "round " << round << " mode " << mode;
+      EXPECT_TRUE(*fits == whole) << "round " << round << " mode " << mode;
+      if (boxes > 0) {
+        EXPECT_FALSE(FillUpTo(polygons, mode, boxes - 1).has_value()) << "round " << round;
+      }
+    }
+  }
+}
+
+// A triangle as tall as the coordinates allow has a box on every one of
+// its 2^32 rows: refused once past the boxes allowed, the rows below are
+// never walked, so the call returns at once.
+TEST(PolygonFillUpTo, StopsOnTheRowWhereTheBoxesRunOut) {
+  const Polygon tall = {{kMin, kMin}, {kMax, kMax}, {kMin, kMax}};
+  EXPECT_FALSE(FillUpTo({tall}, ALTERNATE, 1000).has_value());
+  const RECT rows{kMin, 0, kMax, 1000};
+  const std::optional<Region> thousand = FillUpTo({tall}, ALTERNATE, 1000, rows);
+  ASSERT_TRUE(thousand.has_value());
+  EXPECT_EQ(BoxCount(*thousand), 1000);
 }
 }  // namespace
 }  // namespace polygon_fill_test

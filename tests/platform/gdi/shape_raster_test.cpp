@@ -853,6 +853,27 @@ TEST(ShapeRasterWithin, EachPartIsTheWholeShapesPartCutToTheBox) {
     }
   }
 }
+// A filled ellipse or round rectangle made within a box is the whole fill
+// cut to it: boxes over either half (a bottom row takes the insets of the
+// top row it mirrors), over the corners and the whole rows between them,
+// past the sides, and empty.
+TEST(ShapeRasterWithin, FillsMadeWithinABoxAreTheWholeFillsCutToIt) {
+  RandomShapes random;
+  for (int i = 0; i < 3 * kRandomCases; ++i) {
+    SCOPED_TRACE(i);
+    const Shape shape = RandomShape(random);
+    const RECT &box = shape.box;
+    const int left = random.Between(box.left - 8, box.right), top = random.Between(box.top - 8, box.bottom);
+    const RECT within{left, top, left + random.Between(0, 20), top + random.Between(0, 20)};
+    const bool ellipse = shape.kind == ShapeKind::kEllipse;
+    Region whole = ellipse ? FillEllipse(box) : FillRoundRect(box, shape.cornerWidth, shape.cornerHeight);
+    whole.Intersect(Region(within));
+    const Region cut =
+        ellipse ? FillEllipse(box, within) : FillRoundRect(box, shape.cornerWidth, shape.cornerHeight, within);
+    EXPECT_TRUE(cut == whole) << Picture(whole, box) << "made within the box:\n" << Picture(cut, box);
+  }
+}
+
 // Outside the box a styled pen's walk is counted, not visited: each box
 // below holds a different part of it (where a whole turn starts and ends,
 // an arc's rays, the centre, so that the band there needs walked pixels

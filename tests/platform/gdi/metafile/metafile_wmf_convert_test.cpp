@@ -7,9 +7,11 @@
 #include <functional>
 
 #include "platform/fonts.h"
+#include "platform/gdi/metafile/metafile_recorder.h"
 #include "platform/metafile.h"
 #include "tests/platform/gdi/dib_bytes.h"
 #include "tests/platform/gdi/gdi_test_kit.h"
+#include "tests/platform/gdi/metafile/metafile_test_kit.h"
 #include "tests/support/test_fonts.h"
 #include "tests/support/text_picture.h"
 #include "tests/support/wmf_writer.h"
@@ -536,5 +538,79 @@ TEST_F(WmfConvertTest, ThePaletteGoesIntoTheMetafile) {
   w.SetPixel(0, 0, PALETTEINDEX(1));
   Canvas canvas(2, 1);
   EXPECT_TRUE(Draws("palette", w, canvas, "g."));
+}
+
+// A comb of `teeth` parts over `rows` rows from (-32000, -32000): bars one
+// pixel wide two pixels apart, the last widening by a pixel a row, so that
+// every row holds a span of each part and no two rows are alike. The
+// region of its fill has teeth x rows rects.
+std::vector<std::vector<Point16>> Comb(int teeth, int rows) {
+  constexpr int kAt = -32000;
+  std::vector<std::vector<Point16>> parts;
+  auto at = [](int x, int y) { return Point16{int16_t(kAt + x), int16_t(kAt + y)}; };
+  for (int i = 0; i < teeth; ++i) {
+    const int widening = i == teeth - 1 ? rows : 0;
+    parts.push_back({at(2 * i, 0), at(2 * i + 1, 0), at(2 * i + 1 + widening, rows), at(2 * i, rows)});
+  }
+  return parts;
+}
+
+// The rects of the first region fill record of a metafile, or none.
+std::vector<RECT> FilledRects(const std::vector<uint8_t> &bytes) {
+  using metafile_test_kit::WordAt;
+  for (size_t at = 0; at + 8 <= bytes.size(); at += WordAt(bytes.data() + at + 4)) {
+    if (WordAt(bytes.data() + at) != gdi_detail::EMR_FILLRGN) continue;
+    const uint8_t *data = bytes.data() + at + 32;  // type, size, bounds, data size, brush
+    std::vector<RECT> rects(WordAt(data + 8));
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const uint8_t *r = data + gdi_detail::kRgnDataHeaderBytes + gdi_detail::kRgnDataRectBytes * i;
+      rects[i] = {int(WordAt(r)), int(WordAt(r + 4)), int(WordAt(r + 8)), int(WordAt(r + 12))};
+    }
+    return rects;
+  }
+  return {};
+}
+
+std::vector<uint8_t> Converted(const WmfWriter &w) {
+  const HENHMETAFILE metafile = Convert(w, MM_ANISOTROPIC, 100, 100);
+  EXPECT_NE(metafile, 0u);
+  if (!metafile) return {};
+  std::vector<uint8_t> bytes = metafile_test_kit::BitsOf(metafile);
+  DeleteEnhMetaFile(metafile);
+  return bytes;
+}
+
+// The region of a polygon's parts goes into one record: a region of more
+// rects than a record can hold is refused by the recording, so the fill is
+// passed over (the metafile is that of the parts' outlines alone), and one
+// of fewer is recorded whole.
+TEST_F(WmfConvertTest, APolygonFillOfMoreRectsThanARecordHoldsIsPassedOver) {
+  constexpr int kTeeth = 65;
+  const int over = int(gdi_detail::kMaxRecordedRegionRects / kTeeth) + 1;
+  WmfWriter tooMany, outlines;
+  tooMany.PolyPolygon(Comb(kTeeth, over));
+  for (std::vector<Point16> part : Comb(kTeeth, over)) {
+    part.push_back(part[0]);
+    outlines.Polyline(part);
+  }
+  EXPECT_EQ(Converted(tooMany), Converted(outlines));
+
+  // A few rows fewer leave room for the rest of the metafile.
+  const int under = over - 200;
+  WmfWriter fits;
+  fits.PolyPolygon(Comb(kTeeth, under));
+  const std::vector<RECT> rects = FilledRects(Converted(fits));
+  ASSERT_EQ(rects.size(), size_t(kTeeth) * size_t(under));
+  for (int y = 0; y < under; y += under / 7) {
+    SCOPED_TRACE(y);
+    for (int i = 0; i < kTeeth; ++i) {
+      const RECT &r = rects[size_t(y) * kTeeth + size_t(i)];
+      const int right = 2 * i + 1 + (i == kTeeth - 1 ? y : 0);
+      EXPECT_EQ(r.left, -32000 + 2 * i);
+      EXPECT_EQ(r.right, -32000 + right);
+      EXPECT_EQ(r.top, -32000 + y);
+      EXPECT_EQ(r.bottom, -32000 + y + 1);
+    }
+  }
 }
 }  // namespace metafile_wmf_convert_test
