@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "zr/call_by_ref.h"
+#include "data/layout/layout.h"
+#include "zr/data_compare.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
@@ -41,14 +43,36 @@ const TypeDesc *ElementOfTypeIndex(UPtr ds, int32 index, int32 *offset) {
 
 // The offset of a table of count entries of entrySize bytes (after
 // headerBytes) placed at type-map element index; -1 when the element is
-// missing, is the data-space header (element 0, the engine's own), or is
-// too small to hold the table, so that no count or index read from a VI
-// makes the engine write over its header or past its data space.
+// missing, is the data-space header (element 0, the engine's own), is too
+// small to hold the table, or holds handles, so that no count or index
+// read from a VI makes the engine write over its header, past its data
+// space, or over handles that disposing the data space would then free.
 int32 TableOffset(UPtr ds, int32 index, int32 count, int32 entrySize, int32 headerBytes = 0) {
   int32 offset = -1;
   const TypeDesc *td = index > 0 ? ElementOfTypeIndex(ds, index, &offset) : nullptr;
   if (!td || count < 0 || headerBytes + int64(count) * entrySize > DataSize(td)) return -1;
+  if (TDHasHandles(td, 0)) return -1;
   return offset;
+}
+
+// What is wrong with a transfer record's type for the handles set-up and
+// the copy routines write into it, or null. The header is written as
+// bytes and a lock pointer, so it must hold no handles. The five buffers
+// are written as values of the entry's type: where that type holds
+// handles, each buffer must be an element of the record of that very
+// type, so that disposing the data space frees what the copies made;
+// where it holds none, nothing in the record may be a handle.
+const char *RecordTypeFault(const TypeDesc *record, const TypeDesc *value, int32 firstBuffer, int32 size) {
+  if (TDHasHandles(record + 6, 0)) return "has a transfer header that holds handles";
+  if (!TDHasHandles(value, 0)) return TDHasHandles(record, 0) ? "has handles among its buffers" : nullptr;
+  for (int32 buffer = 0; buffer < 5; ++buffer) {
+    const int32 at = firstBuffer + buffer * size;
+    const bool typed = ForEachElement(record, [&](const TypeDesc *element, int32 offset) {
+      return offset == at && CompareTDCore(element, value, 0) == 0;
+    });
+    if (!typed) return "has a buffer its type map does not type as its value";
+  }
+  return nullptr;
 }
 
 // {count word, offset word, type word, bytes an entry} of the tables
@@ -136,6 +160,10 @@ MgErr InitController(UPtr ds, int32 index, bool threaded, bool remoteOrDialog, i
     c->firstElement = uInt8(first);
   }
   if (const MgErr err = FPDCOCheckEntry(ds, index, DataSize(areaType), dataSpaceSize)) return err;
+  if (const char *fault = RecordTypeFault(areaType, td, c->dataOffset - area, c->dataSize)) {
+    DWarn("data controller %ld of the data space %s", long(index), fault);
+    return kErrBadData;
+  }
   c->transferOffset = threaded ? c->dataOffset + 2 * c->dataSize : c->dataOffset;
   FPDCOInit(ds, c, true);
   if (remoteOrDialog) {

@@ -277,11 +277,31 @@ TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
   const auto recordOf = [](int32 bytes) {
     return Cluster({Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)}), Scalar(kI32), Opaque(bytes - 16, 4)});
   };
-  enum Map { kSound, kShortArea, kTableAsRecord, kLayoutAsRecord };
-  const tdb::Desc maps[][2] = {{Opaque(192, 4), Opaque(120, 4)},
-                               {Opaque(192, 4), Opaque(120, 4)},
-                               {Opaque(192, 4), recordOf(120)},
-                               {recordOf(192), Opaque(120, 4)}};
+  // Records of 32 bytes whose handles would be written over: a string in
+  // the header; a string among the buffers of a numeric; buffers of a
+  // string typed as bytes.
+  const tdb::Desc header = Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)});
+  const tdb::Desc stringInHeader =
+      Cluster({Cluster({tdb::Str(), Scalar(kI32), Scalar(kI32)}), Scalar(kI32), Scalar(kI32), Scalar(kI32),
+               Scalar(kI32), Scalar(kI32)});
+  const tdb::Desc stringAmongNumbers =
+      Cluster({header, Scalar(kI32), Scalar(kI32), tdb::Str(), Scalar(kI32), Scalar(kI32)});
+  const tdb::Desc untypedStrings = Cluster({header, tdb::Str(), Opaque(16, 4)});
+  enum Map { kSound, kShortArea, kTableAsRecord, kLayoutAsRecord, kStringInHeader, kStringAmongNumbers,
+             kUntypedStrings };
+  const tdb::Desc maps[][2] = {{Opaque(192, 4), Opaque(120, 4)}, {Opaque(192, 4), Opaque(120, 4)},
+                               {Opaque(192, 4), recordOf(120)},  {recordOf(192), Opaque(120, 4)},
+                               {Opaque(192, 4), Opaque(120, 4)}, {Opaque(192, 4), Opaque(120, 4)},
+                               {Opaque(192, 4), Opaque(120, 4)}};
+  const auto secondArea = [&](Map map) {
+    switch (map) {
+      case kShortArea: return shortArea;
+      case kStringInHeader: return stringInHeader;
+      case kStringAmongNumbers: return stringAmongNumbers;
+      case kUntypedStrings: return untypedStrings;
+      default: return Area();
+    }
+  };
   const struct Case {
     const char *what;
     int32 typeIndex, copyProc, slotOffset;
@@ -306,6 +326,11 @@ TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
        "has a diagram cell over the layout record or the controller table"},
       {"a diagram cell in the layout record", 3, 3, 400, kSound,
        "has a diagram cell over the layout record or the controller table"},
+      {"the record of the first entry", 2, 3, 0, kSound, "has the transfer record of an earlier data controller"},
+      {"a string in the transfer header", 3, 3, 0, kStringInHeader, "has a transfer header that holds handles"},
+      {"a string among a numeric's buffers", 3, 3, 0, kStringAmongNumbers, "has handles among its buffers"},
+      {"a string's buffers typed as bytes", 3, 0, 0, kUntypedStrings,
+       "has a buffer its type map does not type as its value"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -313,8 +338,8 @@ TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
     f.vi.kind = kVIKindTopLevel;
     if (c.map != kSound) {
       DSDisposeHandle(f.typeMap);
-      f.typeMap = HandleOf(Cluster({Opaque(336, 4), maps[c.map][0], Area(), c.map == kShortArea ? shortArea : Area(),
-                                    maps[c.map][1], Opaque(48, 4), ParamArea()})
+      f.typeMap = HandleOf(Cluster({Opaque(336, 4), maps[c.map][0], Area(), secondArea(c.map), maps[c.map][1],
+                                    Opaque(48, 4), ParamArea()})
                                .Native());
       DSField<UHandle>(f.ds, ZR_DS_TYPE_MAP) = f.typeMap;
     }
@@ -337,6 +362,70 @@ TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
                            before.begin() + long(f.ds - f.block.data()) + kArea1 + 32,
                            f.block.begin() + long(f.ds - f.block.data()) + kArea1))
         << "the bad entry's record is not touched";
+  }
+}
+
+// A transfer record's header holds the entry lock, a pointer: a record
+// that is not on a 4-byte boundary of the data space is refused.
+TEST_F(DSLayoutTest, AMisalignedTransferRecordIsRefused) {
+  LayoutFixture f(2);
+  ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
+  for (const int32 shift : {1, 2, 3}) {
+    SCOPED_TRACE(shift);
+    f.C(1)->headerOffset = kArea1 + shift;
+    f.C(1)->dataOffset = kArea1 + shift + 12;
+    MgErr err = kErrNone;
+    const std::string said = CaptureDebugOutput([&] { err = FPDCOCheckEntry(f.ds, 1, 32, kParams); });
+    EXPECT_EQ(err, kErrBadData);
+    EXPECT_NE(said.find("has a misaligned transfer record"), std::string::npos) << said;
+  }
+  f.C(1)->headerOffset = kArea1;
+  f.C(1)->dataOffset = kArea1 + 12;
+  EXPECT_EQ(FPDCOCheckEntry(f.ds, 1, 32, kParams), kErrNone) << "the aligned record";
+}
+
+// The set-up writes its tables as words and bytes: a table whose element
+// holds a handle is left out, so that the handle stays where disposing
+// the data space finds and frees it.
+TEST_F(DSLayoutTest, TablesOverHandlesAreLeftOut) {
+  const tdb::Desc listsOverString = Cluster({tdb::Str(), Opaque(44, 4)});
+  const tdb::Desc paramsOverString = Cluster({tdb::Str(), Opaque(4 * kParamsWords - 4, 4)});
+  const struct Case {
+    const char *what;
+    bool paramsHoldString;  // else the lists' element holds it
+    int32 countWord, count, offsetWord;
+  } cases[] = {
+      {"the lists", false, kLayoutRequired, 1, 33},
+      {"the reset words", false, kLayoutResetCount, 1, 1},
+      {"the flag bytes", false, kLayoutFlagCount, 4, 38},
+      {"the parameter table", true, kLayoutConnectorCount, 2, kLayoutParamOffset},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutFixture f(2);
+    DSDisposeHandle(f.typeMap);
+    f.typeMap = HandleOf(Cluster({Opaque(336, 4), Opaque(192, 4), Area(), Area(), Opaque(120, 4),
+                                  c.paramsHoldString ? Opaque(48, 4) : listsOverString,
+                                  c.paramsHoldString ? paramsOverString : ParamArea()})
+                             .Native());
+    DSField<UHandle>(f.ds, ZR_DS_TYPE_MAP) = f.typeMap;
+    // The reset words and the flag bytes name the lists' element too.
+    DSLayout(f.ds)[2] = 5;
+    DSLayout(f.ds)[39] = 5;
+    DSLayout(f.ds)[c.countWord] = c.count;
+    const int32 cell = c.paramsHoldString ? kParams : kLists;
+    UHandle text = DSNewHandle(4);
+    ASSERT_NE(text, nullptr);
+    DSField<UHandle>(f.ds, size_t(cell)) = text;
+    ASSERT_EQ(InitDSLayout(f.ds), kErrNone);
+    EXPECT_EQ(f.L(c.offsetWord), 0);
+    EXPECT_EQ(DSField<UHandle>(f.ds, size_t(cell)), text) << "the handle is not written over";
+    if (c.paramsHoldString) {
+      EXPECT_EQ(DSField<uInt32 *>(f.ds, ZR_DS_PARAM_TABLE), nullptr);
+    } else {
+      EXPECT_EQ(f.L(c.countWord), 0);
+    }
+    DSDisposeHandle(text);
   }
 }
 

@@ -47,6 +47,13 @@ MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize)
   if (c->dataSize < 0 || c->elementSize < 0) return BadEntry(index, "has a negative size");
   const int64 header = c->headerOffset, data = c->dataOffset;
   if (header < ZR_DS_HEADER_SIZE) return BadEntry(index, "has its transfer record inside the data-space header");
+  // The header holds the entry lock, a pointer.
+  if (header % int64(alignof(FPDCOTransferHeader)) != 0) return BadEntry(index, "has a misaligned transfer record");
+  // Each entry makes the lock of its own record: a record two entries
+  // named would lose the first entry's lock.
+  for (int32 earlier = 0; earlier < index; ++earlier)
+    if (DSController(ds, earlier)->headerOffset == c->headerOffset)
+      return BadEntry(index, "has the transfer record of an earlier data controller");
   // Set-up clears and locks the record's header: a record over the layout
   // record or the controller table would change the words set-up reads
   // the entries from (an entry's own offsets among them).
