@@ -25,6 +25,9 @@ bool IsPrivateFolder(const char *folder) {
 }
 
 bool MakePrivateFolder(const char *folder) {
+  // A folder that is there already (as at every start but the first) needs
+  // no folder above it made.
+  if (IsPrivateFolder(folder)) return true;
   const std::string name(folder);
   for (size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1))
     mkdir(name.substr(0, slash).c_str(), 0700);
@@ -48,9 +51,11 @@ FILE *OpenPrivateFile(const char *name, PrivateFileMode mode) {
   const int fd = openat(folder, leaf.c_str(), flags, 0600);
   close(folder);
   if (fd < 0) return nullptr;
+  // An empty file (one made just now) is left as it is: a truncation
+  // costs the file system a change of its own.
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != geteuid() ||
-      (mode == PrivateFileMode::kTruncate && ftruncate(fd, 0) != 0)) {
+      (mode == PrivateFileMode::kTruncate && info.st_size != 0 && ftruncate(fd, 0) != 0)) {
     close(fd);
     errno = EACCES;
     return nullptr;

@@ -51,21 +51,33 @@ TEST(SystemFactsTest, ProgramFileNameAndItsCutToTheBuffer) {
   EXPECT_EQ(std::string(small), std::string(expected, 4));
 }
 
-// A shared object is named by its real file; one whose name does not fit
-// gives nothing rather than a cut name.
+// A shared object is named by its real file, the C library's as well as
+// the engine's own (whose name is kept once found), each time it is asked;
+// one whose name does not fit gives nothing rather than a cut name.
 TEST(SystemFactsTest, SharedObjectFileNameWithLinksResolved) {
-  const void *address = reinterpret_cast<const void *>(&strlen);
-  Dl_info info{};
-  ASSERT_NE(dladdr(address, &info), 0);
-  char *resolved = realpath(info.dli_fname, nullptr);
-  ASSERT_NE(resolved, nullptr);
-  const std::string expected = resolved;
-  free(resolved);
-  char name[PATH_MAX];
-  EXPECT_EQ(GetLongModuleFileName(address, name, sizeof name), int32(expected.size()));
-  EXPECT_EQ(name, expected);
-  char small[4] = "xyz";
-  EXPECT_EQ(GetLongModuleFileName(address, small, sizeof small), 0);
-  EXPECT_EQ(small[0], '\0');
+  const struct {
+    const char *module;
+    const void *address;
+  } cases[] = {
+      {"the C library", reinterpret_cast<const void *>(&strlen)},
+      {"the engine", reinterpret_cast<const void *>(&GetLongModuleFileName)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.module);
+    Dl_info info{};
+    ASSERT_NE(dladdr(c.address, &info), 0);
+    char *resolved = realpath(info.dli_fname, nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const std::string expected = resolved;
+    free(resolved);
+    for (int ask = 0; ask < 2; ++ask) {
+      char name[PATH_MAX];
+      EXPECT_EQ(GetLongModuleFileName(c.address, name, sizeof name), int32(expected.size()));
+      EXPECT_EQ(name, expected);
+    }
+    char small[4] = "xyz";
+    EXPECT_EQ(GetLongModuleFileName(c.address, small, sizeof small), 0);
+    EXPECT_EQ(small[0], '\0');
+  }
 }
 }  // namespace
