@@ -219,6 +219,14 @@ bool SockNotifyEnable(int fd, unsigned on) {
   return false;
 }
 
+bool SockNotifyToken(int fd, uint32_t *token) {
+  std::lock_guard<std::mutex> lock(gNotifier.mutex);
+  const Registration *r = Find(fd);
+  if (!r) return false;
+  *token = r->token;
+  return true;
+}
+
 bool SockNotifyKeep(int fd, unsigned kinds) {
   kinds &= kSockNoteRead | kSockNoteWrite;
   std::lock_guard<std::mutex> lock(gNotifier.mutex);

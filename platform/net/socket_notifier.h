@@ -46,6 +46,9 @@ void SockNotifyRemove(int fd);
 // Turns notifications on again; a no-op for those still on. False when
 // the socket is not registered or cannot be watched.
 [[nodiscard]] bool SockNotifyEnable(int fd, unsigned on);
+// The token the socket is registered with; false when it is not
+// registered.
+[[nodiscard]] bool SockNotifyToken(int fd, uint32_t *token);
 // Keeps read and/or write watched, as above; a no-op for kinds already
 // kept. False when the socket is not registered or cannot be watched.
 [[nodiscard]] bool SockNotifyKeep(int fd, unsigned kinds);

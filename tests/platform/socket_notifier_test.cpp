@@ -180,17 +180,24 @@ TEST_F(SocketNotifierTest, ManyIdleSocketsOneActive) {
   }
 }
 
-// A removed socket is not reported; its descriptor registered again
-// reports under the new token.
+// A removed socket is not reported and has no token; its descriptor
+// registered again reports under the new token, which it then has.
 TEST_F(SocketNotifierTest, RemovedSocketIsSilentAndItsNumberReused) {
   int s[2];
   Pair(s);
+  uint32_t token = 0;
+  EXPECT_FALSE(platform::SockNotifyToken(s[0], &token));
   ASSERT_TRUE(platform::SockNotifyAdd(s[0], 1, platform::kSockNoteRead));
+  ASSERT_TRUE(platform::SockNotifyToken(s[0], &token));
+  EXPECT_EQ(token, 1u);
   platform::SockNotifyRemove(s[0]);
   EXPECT_FALSE(platform::SockNotifyEnable(s[0], platform::kSockNoteRead));
+  EXPECT_FALSE(platform::SockNotifyToken(s[0], &token));
   Put(s[1]);
   EXPECT_EQ(ReportsAfterAPause().size(), 0u);
   ASSERT_TRUE(platform::SockNotifyAdd(s[0], 2, platform::kSockNoteRead));
+  ASSERT_TRUE(platform::SockNotifyToken(s[0], &token));
+  EXPECT_EQ(token, 2u);
   std::vector<Seen> seen = WaitForReports(1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].token, 2u);

@@ -5,6 +5,8 @@
 // notifications queued for it (so connections without events cost it
 // nothing). Processing finishes what the events allow: a pending connect,
 // an accept, a pending read, a pending write.
+#include <climits>
+
 #include "files/net/net_internal.h"
 #include "platform/net/socket_notifier.h"
 #include "zr/debug.h"
@@ -52,20 +54,17 @@ void NCSocketEvent(uInt32 socket, uInt32 eventWord) {
   if (eventWord & kWrite) notes |= platform::kSockNoteWrite;
   if (eventWord & kAccept) notes |= platform::kSockNoteAccept;
   if (eventWord & kConnect) notes |= platform::kSockNoteConnect;
+  // Every open socket of a connection is registered with the notifier
+  // under the connection's cookie, so the registration names the
+  // connection without a walk through all of them.
   NCConnID token = 0;
   {
     ThMutexLock lock(gNC.rights);
-    UHandle list = nullptr;
-    if (!gNC.conns || MCGetCookieList(gNC.conns, &list) != kErrNone) return;
-    const int32 count = *reinterpret_cast<int32 *>(*list);
-    const Cookie *cookies = reinterpret_cast<Cookie *>(*list + sizeof(int32));
-    for (int32 i = 0; i < count && !token; ++i) {
-      const NCConnRec *c = NCFindConn(cookies[i]);
-      if (c && c->socket >= 0 && uInt32(c->socket) == socket) token = cookies[i];
-    }
-    AZDisposeHandle(list);
+    if (socket > uInt32(INT32_MAX) || !platform::SockNotifyToken(int(socket), &token)) return;
+    const NCConnRec *c = NCFindConn(token);
+    if (!c || c->socket < 0 || uInt32(c->socket) != socket) return;
   }
-  if (token) NCSocketNote(token, notes, int(eventWord >> 16));
+  NCSocketNote(token, notes, int(eventWord >> 16));
 }
 
 void NCSocketNote(uInt32 token, unsigned notes, int error) {

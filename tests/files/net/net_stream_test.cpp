@@ -390,6 +390,32 @@ TEST_F(NetTest, ASocketEventMessageMarksTheConnectionOfItsSocket) {
   EXPECT_NE(events_.At(0).event.err, 0);
 }
 
+// Among several connections the event reaches only the one whose socket
+// it names, and the number of a socket closed since names none.
+TEST_F(NetTest, ASocketEventMessageReachesOnlyTheConnectionOfItsSocket) {
+  constexpr int kListeners = 3;
+  NCConnID listeners[kListeners] = {};
+  int32 sockets[kListeners] = {};
+  for (int i = 0; i < kListeners; ++i) {
+    uInt16 port = 0;
+    listeners[i] = Listen(1, &port);
+    NCConnID got = 0;
+    ASSERT_EQ(NCWaitOnListen(listeners[i], -1, NetEvents::Callback, &events_, &got, nullptr), kNCErrPending);
+    ASSERT_EQ(NCGetSocket(listeners[i], &sockets[i]), 0);
+  }
+  ASSERT_EQ(NCClose(listeners[0]), 0);
+  ASSERT_TRUE(PumpUntil([&] { return events_.Count() == 1; }));  // the close ends its wait
+  EXPECT_EQ(events_.At(0).conn, listeners[0]);
+  NCSocketEvent(uInt32(sockets[0]), 0x08 | uInt32(ECONNRESET) << 16);
+  NCSocketEvent(uInt32(sockets[2]), 0x08 | uInt32(ECONNRESET) << 16);
+  ASSERT_TRUE(PumpUntil([&] { return events_.Count() == 2; }));
+  const NetEvents::Seen marked = events_.At(1);
+  EXPECT_EQ(marked.conn, listeners[2]);
+  EXPECT_EQ(marked.event.what, kNCEvtAccept);
+  EXPECT_NE(marked.event.err, 0);
+  EXPECT_EQ(events_.Count(), 2u);  // callback-thread events are processed within the call
+}
+
 // A listener whose error indicator is on without a stored error reports
 // an error to the wait instead of success.
 TEST_F(NetTest, ListenerErrorWithoutACodeIsStillAnError) {
