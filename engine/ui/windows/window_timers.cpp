@@ -128,7 +128,12 @@ int32 WKillTimer(WindHandle window, int32 id) {
     const TimerEntry e = ReadTimer(i);
     if (e.window != window || (id != -1 && e.id != id)) continue;
     RemoveTimerAt(i);
-    if (OnOccurrence(gTimerHandler, 0) != kErrNone) DWarn("WKillTimer: the handler could not be armed");
+    // Arming puts the handler on the arming thread's list, and the checks
+    // belong to the main thread. A kill from another thread leaves the
+    // handler as it is: armed there, queued there, or running there and
+    // re-armed by the check itself when it ends.
+    if (ThIsMainThread() && OnOccurrence(gTimerHandler, 0) != kErrNone)
+      DWarn("WKillTimer: the handler could not be armed");
     // The last timer gone, its time is taken back: a firing would find
     // nothing due.
     if (TimerCount() == 0) {
