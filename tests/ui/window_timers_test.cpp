@@ -189,7 +189,8 @@ TEST_F(WindowTimersTest, AKillFromAnotherThreadLeavesTheCheckOnTheMainThread) {
   EXPECT_EQ(Fired(), (Fires{{b_, 1}}));
 }
 
-// A table that cannot grow starts nothing and answers 0.
+// A table that cannot grow starts nothing, reports it and still answers
+// 1: 0 would say that the window runs this timer already.
 TEST_F(WindowTimersTest, ATableThatCannotGrowStartsNothing) {
   for (int32 id = 1; id <= 4; ++id) ASSERT_EQ(WStartTimer(a_, 5, id), 1);
   int32 started = -1;
@@ -198,7 +199,7 @@ TEST_F(WindowTimersTest, ATableThatCannotGrowStartsNothing) {
     started = WStartTimer(a_, 5, 5);
     EXPECT_TRUE(MemFaultDisarm());
   });
-  EXPECT_EQ(started, 0);
+  EXPECT_EQ(started, 1);
   EXPECT_NE(log.find("could not grow"), std::string::npos) << log;
   clock_.Advance(5);
   EXPECT_EQ(WCheckTimers(), 4);

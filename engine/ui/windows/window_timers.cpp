@@ -110,8 +110,10 @@ int32 WStartTimer(WindHandle window, int32 delay, int32 id) {
     }
   }
   if (count % kTimerGrowth == 0 && AZSetHandleSize(gTimerTable, 4 + (count + kTimerGrowth) * kTimerEntrySize) != kErrNone) {
+    // Nothing is started; the answer stays 1, since 0 means that the
+    // window runs this timer already.
     DWarn("WStartTimer: the timer table could not grow");
-    return 0;  // nothing was started
+    return 1;
   }
   std::memmove(TimerEntryAt(at + 1), TimerEntryAt(at), size_t(count - at) * kTimerEntrySize);
   WriteTimer(at, TimerEntry{window, due, id});
