@@ -1,7 +1,10 @@
 // Window timers on the test's clock: the order of firing, starting twice,
-// killing, the wrap of the millisecond count, the occurrence that runs the
-// check, a table that cannot grow, and the negative ids.
+// killing (also from another thread), the wrap of the millisecond count,
+// the occurrence that runs the check, a table that cannot grow, and the
+// negative ids.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_internal.h"
 #include "zr/occurrences.h"
+#include "zr/thread.h"
 #include "zr/ui_services.h"
 #include "zr/window_ops.h"
 
@@ -54,6 +58,13 @@ class WindowTimersTest : public UiTest {
       out.emplace_back(event.window, event.GetI32(16));
     }
     return out;
+  }
+
+  // Fires what is due. The timer thread may get there first and still be
+  // firing; a pass of this thread's own that finds no other firing under
+  // way means the check, when due, is queued.
+  static void FireDue() {
+    while (!OccurTimerRearm()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   TestClock clock_{kStart};
@@ -109,11 +120,11 @@ TEST_F(WindowTimersTest, TheOccurrenceRunsTheCheck) {
   ASSERT_EQ(WStartTimer(a_, 30, 7), 1);
   ASSERT_EQ(WStartTimer(b_, 10, 8), 1);
   clock_.Advance(10);
-  OccurTimerRearm();
+  FireDue();
   ASSERT_EQ(ServiceOccurrences(ThThreadGetIndex(nullptr)), kErrNone);
   EXPECT_EQ(Fired(), (Fires{{b_, 8}}));
   clock_.Advance(20);
-  OccurTimerRearm();
+  FireDue();
   ASSERT_EQ(ServiceOccurrences(ThThreadGetIndex(nullptr)), kErrNone);
   EXPECT_EQ(Fired(), (Fires{{a_, 7}}));
 }
@@ -124,7 +135,7 @@ TEST_F(WindowTimersTest, TheOccurrenceRunsTheCheck) {
 TEST_F(WindowTimersTest, KillingMovesOrClearsTheOccurrenceTime) {
   const int32 list = ThThreadGetIndex(nullptr);
   auto fireDue = [list] {  // fires what is due: true when the check is now queued
-    OccurTimerRearm();
+    FireDue();
     return OccurPendingFor(list) != 0;
   };
   ASSERT_EQ(WStartTimer(a_, 10, 1), 1);
@@ -148,7 +159,38 @@ TEST_F(WindowTimersTest, KillingMovesOrClearsTheOccurrenceTime) {
   EXPECT_EQ(Fired(), (Fires{{a_, 3}}));
 }
 
-// A table that cannot grow starts nothing and answers 0.
+// A kill from another engine thread (the deferred updates kill their timer
+// from an execution thread) leaves the check on the main thread's list.
+TEST_F(WindowTimersTest, AKillFromAnotherThreadLeavesTheCheckOnTheMainThread) {
+  struct Kill {
+    WindHandle window;
+    int32 killed = -1;
+    int32 list = -1;
+    static int32 Run(void *self) {
+      Kill *k = static_cast<Kill *>(self);
+      k->list = ThThreadGetIndex(ThThreadGetCurrent());
+      k->killed = WKillTimer(k->window, 1);
+      return 0;
+    }
+  } kill{a_};
+  ASSERT_EQ(WStartTimer(a_, 10, 1), 1);
+  ASSERT_EQ(WStartTimer(b_, 30, 1), 1);
+  ThThread *t = nullptr;
+  ASSERT_EQ(ThThreadCreate(&t, Kill::Run, &kill), kErrNone);
+  ThThreadDestroy(t);  // waits for its end
+  ASSERT_EQ(kill.killed, 1);
+  const int32 main = ThThreadGetIndex(nullptr);
+  ASSERT_NE(kill.list, main);
+  clock_.Advance(30);
+  FireDue();
+  EXPECT_FALSE(OccurPendingFor(kill.list)) << "the check went to the killing thread";
+  ASSERT_TRUE(OccurPendingFor(main));
+  ASSERT_EQ(ServiceOccurrences(main), kErrNone);
+  EXPECT_EQ(Fired(), (Fires{{b_, 1}}));
+}
+
+// A table that cannot grow starts nothing, reports it and still answers
+// 1: 0 would say that the window runs this timer already.
 TEST_F(WindowTimersTest, ATableThatCannotGrowStartsNothing) {
   for (int32 id = 1; id <= 4; ++id) ASSERT_EQ(WStartTimer(a_, 5, id), 1);
   int32 started = -1;
@@ -157,7 +199,7 @@ TEST_F(WindowTimersTest, ATableThatCannotGrowStartsNothing) {
     started = WStartTimer(a_, 5, 5);
     EXPECT_TRUE(MemFaultDisarm());
   });
-  EXPECT_EQ(started, 0);
+  EXPECT_EQ(started, 1);
   EXPECT_NE(log.find("could not grow"), std::string::npos) << log;
   clock_.Advance(5);
   EXPECT_EQ(WCheckTimers(), 4);

@@ -18,8 +18,6 @@
 // stays a higher one.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -28,23 +26,27 @@
 #include "zr/time.h"
 
 // What one timer thread shares with the stop that ends it: the stop
-// request, and the thread's end, which the stop waits for on the steady
-// clock (a replaced millisecond clock does not move it). A stop that gives
-// up leaves the record to the thread, which frees it as it leaves; each
-// thread has its own, so a thread left running never reads the stop
-// request of a later one.
+// request, and the thread's end, which the thread signals on an event that
+// the stop waits for with a limit. Whoever comes second to the record's
+// state frees it: a stop that gives up leaves it to the thread, which
+// frees it as it leaves. Each thread has its own, so a thread left running
+// never reads the stop request of a later one.
 struct OccTimerRun {
+  enum State : int32 { kRunning, kEnded, kAbandoned };
   std::atomic<bool> stop{false};
-  std::mutex lock;
-  std::condition_variable changed;
-  bool ended = false;      // under lock
-  bool abandoned = false;  // under lock: the stop gave up waiting
+  std::atomic<int32> state{kRunning};
+  ThEvent *ended = nullptr;  // signalled by the thread as it ends
 };
 
 namespace {
-// How long shutdown waits for the timer thread (it needs at most a few
-// milliseconds unless a callback holds it).
-constexpr auto kStopWait = std::chrono::milliseconds(1000);
+// How long shutdown waits for the timer thread, in ms (it needs at most a
+// few milliseconds unless a callback holds it).
+constexpr int32 kStopWaitMs = 1000;
+
+void FreeRun(OccTimerRun *run) {
+  if (run->ended) ThEventDestroy(run->ended);
+  delete run;
+}
 
 bool Earlier(uInt32 a, uInt32 b) { return MillisecCmp(a, b) < 0; }
 
@@ -100,14 +102,10 @@ int32 TimerThread(void *argument) {
     // While another thread fires, the head may stay due; do not spin.
     if (!OccurTimerRearm()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  bool abandoned;
-  {
-    std::lock_guard<std::mutex> hold(run->lock);
-    run->ended = true;
-    abandoned = run->abandoned;
-    run->changed.notify_all();
-  }
-  if (abandoned) delete run;
+  if (run->state.exchange(OccTimerRun::kEnded) == OccTimerRun::kAbandoned)
+    FreeRun(run);
+  else
+    (void)ThEventSignal(run->ended);
   return 0;
 }
 }  // namespace
@@ -207,14 +205,14 @@ bool OccurTimerRearm(void) {
 MgErr OccTimerStart(void) {
   OccTimerRun *run = new (std::nothrow) OccTimerRun;
   if (!run) return kErrMemFull;
-  if (ThTmoEventCreate(&gOcc.timerEvent, 0) != kErrNone) {
-    delete run;
+  if (ThEventCreate(&run->ended, nullptr, 0) != kErrNone || ThTmoEventCreate(&gOcc.timerEvent, 0) != kErrNone) {
+    FreeRun(run);
     return kErrMemFull;
   }
   if (ThThreadCreate(&gOcc.timerThread, TimerThread, run) != kErrNone) {
     ThTmoEventDestroy(gOcc.timerEvent);
     gOcc.timerEvent = nullptr;
-    delete run;
+    FreeRun(run);
     return kErrMemFull;
   }
   gOcc.timerRun = run;
@@ -231,17 +229,18 @@ bool OccTimerStop(void) {
   if (wake == 0) wake = 1;
   ThTmoEventSetTime(gOcc.timerEvent, wake);
   gOcc.timerRun = nullptr;
-  {
-    std::unique_lock<std::mutex> hold(run->lock);
-    if (!run->changed.wait_for(hold, kStopWait, [run] { return run->ended; })) {
-      run->abandoned = true;
-      DPrintf("EndOccurrences: the timer thread did not stop; left running");
-      return false;
-    }
+  // Not ThEventWaitTimed: on the main thread its wait would end with the
+  // first message.
+  if (!ThEventWaitTimedAlone(run->ended, kStopWaitMs) &&
+      run->state.exchange(OccTimerRun::kAbandoned) != OccTimerRun::kEnded) {
+    DPrintf("EndOccurrences: the timer thread did not stop; left running");
+    return false;
   }
-  ThThreadDestroy(gOcc.timerThread);  // its last step done: the join only waits for its return
+  // It has ended (its signal may still be on its way): the join only waits
+  // for its return.
+  ThThreadDestroy(gOcc.timerThread);
   ThTmoEventDestroy(gOcc.timerEvent);
-  delete run;
+  FreeRun(run);
   gOcc.timerThread = nullptr;
   gOcc.timerEvent = nullptr;
   return true;

@@ -110,8 +110,10 @@ int32 WStartTimer(WindHandle window, int32 delay, int32 id) {
     }
   }
   if (count % kTimerGrowth == 0 && AZSetHandleSize(gTimerTable, 4 + (count + kTimerGrowth) * kTimerEntrySize) != kErrNone) {
+    // Nothing is started; the answer stays 1, since 0 means that the
+    // window runs this timer already.
     DWarn("WStartTimer: the timer table could not grow");
-    return 0;  // nothing was started
+    return 1;
   }
   std::memmove(TimerEntryAt(at + 1), TimerEntryAt(at), size_t(count - at) * kTimerEntrySize);
   WriteTimer(at, TimerEntry{window, due, id});
@@ -128,7 +130,12 @@ int32 WKillTimer(WindHandle window, int32 id) {
     const TimerEntry e = ReadTimer(i);
     if (e.window != window || (id != -1 && e.id != id)) continue;
     RemoveTimerAt(i);
-    if (OnOccurrence(gTimerHandler, 0) != kErrNone) DWarn("WKillTimer: the handler could not be armed");
+    // Arming puts the handler on the arming thread's list, and the checks
+    // belong to the main thread. A kill from another thread leaves the
+    // handler as it is: armed there, queued there, or running there and
+    // re-armed by the check itself when it ends.
+    if (ThIsMainThread() && OnOccurrence(gTimerHandler, 0) != kErrNone)
+      DWarn("WKillTimer: the handler could not be armed");
     // The last timer gone, its time is taken back: a firing would find
     // nothing due.
     if (TimerCount() == 0) {

@@ -79,7 +79,9 @@ TEST_F(OccurrenceWakeStressTest, EveryElementWokenByOneFiringRunsBeforeTheNext) 
   // whole round counted means every handler is armed.
   gClumpStep = [&](QE *qe, ExecCtx *) -> int32 {
     const int32 done = runs.load() / kElements;
-    if (done < kFirings) EXPECT_EQ(OnOccurrence(handlers[size_t(qe->index - 3)], 1), kErrNone);
+    if (done < kFirings) {
+      EXPECT_EQ(OnOccurrence(handlers[size_t(qe->index - 3)], 1), kErrNone);
+    }
     if ((runs.fetch_add(1) + 1) % kElements == 0) ThEventSignal(roundDone);
     return 0;
   };
@@ -88,7 +90,9 @@ TEST_F(OccurrenceWakeStressTest, EveryElementWokenByOneFiringRunsBeforeTheNext) 
   int32 firings = 0;
   for (; firings <= kFirings; ++firings) {
     if (!ThEventWaitTimed(roundDone, 60000) || runs.load() != (firings + 1) * kElements) break;
-    if (firings < kFirings) ASSERT_EQ(Occur(occ), kErrNone);
+    if (firings < kFirings) {
+      ASSERT_EQ(Occur(occ), kErrNone);
+    }
   }
   EXPECT_EQ(firings, kFirings + 1) << runs.load() << " runs; " << preq->main->count << " elements left queued";
   FinishExec();  // the threads are gone before the handlers and the step

@@ -151,7 +151,9 @@ TEST_F(ConfigFileRead, TheReadsOfABatchSeeTheFileAsTheirFirstReadFoundIt) {
     SCOPED_TRACE(c.what);
     const std::string path = WithConfig(text);
     BackdateFile(path);
-    if (!c.present) ASSERT_EQ(std::remove(path.c_str()), 0);
+    if (!c.present) {
+      ASSERT_EQ(std::remove(path.c_str()), 0);
+    }
     {
       const CfgReadBatch batch;
       EXPECT_EQ(ReadInt("key"), c.before);

@@ -43,7 +43,9 @@ TEST_F(MemoryPagePlaceTest, LargeHandlesStartJustBeforeAPage) {
       UHandle h = clear ? DSNewHClr(size_t(row.size)) : DSNewHandle(size_t(row.size));
       ASSERT_NE(h, nullptr);
       EXPECT_EQ(uintptr_t(*h) % 8, uintptr_t(row.size % 8 == 4 ? 4 : 0));
-      if (Placing()) EXPECT_EQ(uintptr_t(*h) % kPage, PlaceOfSize(row.size));
+      if (Placing()) {
+        EXPECT_EQ(uintptr_t(*h) % kPage, PlaceOfSize(row.size));
+      }
       EXPECT_EQ(DSGetHandleSize(h), row.size);
       int32 nonZero = 0;
       for (int32 i = 0; clear && i < row.size; ++i) nonZero += (*h)[i] != 0;
@@ -92,7 +94,9 @@ TEST_F(MemoryPagePlaceTest, ResizesKeepTheContentsAndPlaceWhatMoves) {
       for (size_t i = 0; i < model.size(); ++i) wrong += (*h)[i] != model[i];
       EXPECT_EQ(wrong, 0u) << "at size " << size;
     }
-    if (Placing() && row.placed) EXPECT_EQ(uintptr_t(*h) % kPage, PlaceOfSize(row.sizes[0]));
+    if (Placing() && row.placed) {
+      EXPECT_EQ(uintptr_t(*h) % kPage, PlaceOfSize(row.sizes[0]));
+    }
     EXPECT_EQ(DSDisposeHandle(h), kErrNone);
   }
   EXPECT_EQ(DSHeapCheck(0), kErrNone);
@@ -104,14 +108,19 @@ TEST_F(MemoryPagePlaceTest, HandlesMadeTogetherArePlacedAlike) {
   UHandle handles[kCount] = {};
   // A batch may be refused (memory checking, an armed fault); the single
   // allocations place their blocks as well.
-  if (!DSNewHandles(kCount, sizes, handles))
-    for (int32 i = 0; i < kCount; ++i) ASSERT_NE(handles[i] = DSNewHandle(size_t(sizes[i])), nullptr);
+  if (!DSNewHandles(kCount, sizes, handles)) {
+    for (int32 i = 0; i < kCount; ++i) {
+      ASSERT_NE(handles[i] = DSNewHandle(size_t(sizes[i])), nullptr);
+    }
+  }
   for (int32 i = 0; i < kCount; ++i) FillPattern(*handles[i], sizes[i], i);
   for (int32 i = 0; i < kCount; ++i) {
     SCOPED_TRACE(sizes[i]);
     EXPECT_EQ(DSGetHandleSize(handles[i]), sizes[i]);
     EXPECT_TRUE(HasPattern(*handles[i], sizes[i], i));
-    if (Placing() && sizes[i] > 64 * kKiB) EXPECT_EQ(uintptr_t(*handles[i]) % kPage, PlaceOfSize(sizes[i]));
+    if (Placing() && sizes[i] > 64 * kKiB) {
+      EXPECT_EQ(uintptr_t(*handles[i]) % kPage, PlaceOfSize(sizes[i]));
+    }
   }
   for (UHandle h : handles) EXPECT_EQ(DSDisposeHandle(h), kErrNone);
 }

@@ -109,9 +109,11 @@ TEST_F(FontTest, WidthsAreMeasuredOnTheFirstTextMeasured) {
 // The fonts made at start-up measure nothing until text is measured in
 // them.
 TEST_F(FontTest, TheFontsMadeAtStartUpAreNotMeasured) {
-  for (FontIndex font = 0; font < FontTableCount(); ++font)
-    if (FontIsLive(font) && !(Entry(font).style & kFontTransient))
+  for (FontIndex font = 0; font < FontTableCount(); ++font) {
+    if (FontIsLive(font) && !(Entry(font).style & kFontTransient)) {
       EXPECT_TRUE(Entry(font).flags & kFontFlagWidthsUnmeasured) << Name(font);
+    }
+  }
 }
 
 // A fixed-pitch font keeps one width and measures with one
