@@ -33,7 +33,8 @@ class FaultRun {
 // Runs body once unfaulted (so that one-time caches fill), then with the
 // operation's allocation 1, 2, ... failing until a run completes without
 // its fault firing. Adds a test failure, naming what and the failing
-// allocation, for a run that leaves more live than it found, and stops at
-// the first run that fails. Returns the number of faulted runs: the
+// allocation, for a run that leaves more live than it found each time it
+// is made (kLeakCheckRuns times at the most), and stops at the first run
+// that fails. Returns the number of faulted runs: the
 // allocations the operation makes.
 int SweepAllocationFaults(const char *what, const std::function<void(FaultRun &)> &body);

@@ -184,7 +184,7 @@ std::vector<std::string> ReadAccessEntries(int32 token, std::vector<std::string>
 // off; with it, the token chooses the handler of the document types marked
 // for the extension.
 void CheckDocClassToken(void) {
-  const std::string classKey = std::string("CLSID\\") + LibraryShellExtClsid;
+  const std::string classKey = ClassKeyName(LibraryShellExtClsid);
   platform::RegKey key = 0;
   if (platform::RegOpenKey(platform::kRegClassesRoot, classKey.c_str(), platform::kKeyRead, &key) == platform::kRegOk) {
     platform::RegCloseKey(key);

@@ -2,7 +2,10 @@
 // bytes from the file position to the end of the file and keeps the count
 // up to date as it reads, writes and moves. A pipe or a terminal has no
 // position and no end known in advance: its stream is unbounded, its reads
-// end where the other side stops, and it reports position 0.
+// end where the other side stops, and its position is the count of bytes
+// read through it. Nor can it be moved back, so a peek there keeps the
+// byte it read in the stream, and the next read or forward skip takes that
+// byte before the file's.
 #include <cstdarg>
 #include <cstring>
 
@@ -22,6 +25,8 @@ MgErr FileByteStream::Attach(File file) {
   file_ = file;
   remaining_ = 0;
   unbounded_ = false;
+  read_ = 0;
+  holding_ = false;
   int32 position = 0;
   // The file manager answers end of file when the file cannot be positioned.
   const MgErr tellErr = FMTell(file, &position);
@@ -44,6 +49,7 @@ MgErr FileByteStream::AttachRefNum(uInt32 refnum) {
 }
 
 int32 FileByteStream::Position() {
+  if (unbounded_) return read_;
   int32 position = 0;
   return FMTell(file_, &position) ? 0 : position;
 }
@@ -52,11 +58,23 @@ void FileByteStream::Consume(int32 used) {
   if (!unbounded_) remaining_ = Deduct(remaining_, used);
 }
 
+// The count of bytes read stops at the largest position rather than wrap.
+void FileByteStream::ConsumeRead(int32 got) {
+  Consume(got);
+  read_ = got < kUnboundedRemaining - read_ ? read_ + got : kUnboundedRemaining;
+}
+
 Bool32 FileByteStream::IsValid() { return file_ != nullptr; }
 
 MgErr FileByteStream::Skip(int32 n) {
   if (n == 0) return kErrNone;
   if (!file_) return kErrArg;
+  // A held byte is the first one a forward move passes.
+  if (n > 0 && holding_) {
+    holding_ = false;
+    ConsumeRead(1);
+    if (--n == 0) return kErrNone;
+  }
   int32 move = n;
   if (move > remaining_) move = remaining_;
   const int32 position = Position();
@@ -67,21 +85,35 @@ MgErr FileByteStream::Skip(int32 n) {
 }
 
 MgErr FileByteStream::PeekByte(uInt8 *byte) {
+  if (holding_) {
+    *byte = held_;
+    return kErrNone;
+  }
   *byte = 0;
   int32 got = 0;
   const MgErr err = FMRead(file_, 1, &got, byte);
-  // Only a byte actually read is given back to the file.
-  if (got == 1) {
+  // Only a byte actually read is given back: to the file where it can move
+  // back, else kept here.
+  if (got == 1 && unbounded_) {
+    holding_ = true;
+    held_ = *byte;
+  } else if (got == 1) {
     if (MgErr seekErr = FMSeek(file_, -1, kSeekFromCurrent)) return seekErr;
   }
   return err;
 }
 
 MgErr FileByteStream::ReadByte(uInt8 *byte) {
+  if (holding_) {
+    holding_ = false;
+    *byte = held_;
+    ConsumeRead(1);
+    return kErrNone;
+  }
   *byte = 0;
   int32 got = 0;
   const MgErr err = FMRead(file_, 1, &got, byte);
-  Consume(got);
+  ConsumeRead(got);
   return err;
 }
 
@@ -90,9 +122,17 @@ MgErr FileByteStream::Read(int32 n, int32 *actual, void *buffer) {
   if (n == 0) return kErrNone;
   if (n < 0) return kErrArg;
   const int32 count = n > remaining_ ? remaining_ : n;
+  UPtr out = static_cast<UPtr>(buffer);
   int32 got = 0;
-  const MgErr err = FMRead(file_, count, &got, static_cast<UPtr>(buffer));
-  Consume(got);
+  if (holding_ && count > 0) {
+    holding_ = false;
+    out[0] = held_;
+    got = 1;
+  }
+  int32 fromFile = 0;
+  const MgErr err = count > got ? FMRead(file_, count - got, &fromFile, out + got) : kErrNone;
+  got += fromFile;
+  ConsumeRead(got);
   if (actual) *actual = got;
   if (err) return err;
   return count < n ? kErrEOF : kErrNone;

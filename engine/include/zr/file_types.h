@@ -2,6 +2,8 @@
 // handler the library extension is given.
 #pragma once
 
+#include <string>
+
 #include "zr/types.h"
 
 // One row of a file-type table; a table ends with a row whose extension is
@@ -22,6 +24,9 @@ enum : int32 {
 
 // The class of the library shell extension.
 constexpr char LibraryShellExtClsid[] = "{855E8C10-1091-4B40-A879-FD7084710CB1}";
+// The name of a class's key under the classes root, "CLSID\" and the
+// class id; also the handler value that hands an extension to the class.
+std::string ClassKeyName(const char *classId);
 
 // The table of the document types: the full one, or with the engine layout
 // (no "corelib" beside the launcher) the reduced one.

@@ -76,7 +76,11 @@ class MemByteStream final : public ByteStream {
 // A stream at the position of an open file it does not own; the bytes
 // remaining run to the end of the file. On a file without a position (a
 // pipe or a terminal) the stream is unbounded: Remaining stays at
-// kUnboundedRemaining and Position answers 0.
+// kUnboundedRemaining and Position counts the bytes read through the
+// stream since it was attached (what it writes goes to the other end).
+// Such a file cannot move back, so the stream holds the byte a peek took
+// from it and hands it out first to the next read or forward skip; a byte
+// still held when the stream goes is gone from the file.
 class FileByteStream final : public ByteStream {
  public:
   FileByteStream() = default;
@@ -105,10 +109,16 @@ class FileByteStream final : public ByteStream {
  private:
   // Counts bytes read or written off the remaining ones.
   void Consume(int32 used);
+  // Consume for bytes read, which also move an unbounded stream's position.
+  void ConsumeRead(int32 got);
 
   File file_ = nullptr;
   UPtr block_ = nullptr;
   bool unbounded_ = false;
+  int32 read_ = 0;  // bytes read since the stream was attached
+  // The byte a peek took from an unbounded file, while not yet read.
+  bool holding_ = false;
+  uInt8 held_ = 0;
 };
 
 class InputBuf {

@@ -9,11 +9,6 @@
 #include "zr/geometry.h"
 #include "zr/text_record.h"
 
-// Packing of points as these calls take and give them.
-inline int32 TXPackPoint(int32 v, int32 h) { return int32(uInt32(uInt16(v)) | uInt32(uInt16(h)) << 16); }
-inline int16 TXPointV(int32 packed) { return int16(uInt32(packed) & 0xFFFF); }
-inline int16 TXPointH(int32 packed) { return int16(uInt32(packed) >> 16); }
-
 // Positions.
 // The baseline point of the offset: v the baseline of its line, h where
 // the offset stands in it (with the justification). An offset at a soft

@@ -19,13 +19,9 @@ constexpr FileTypeEntry kEngineLayoutFileTypes[] = {
     {".SPRELL", "Software Program", "Software Program", kFileTypeOpenVerb | kFileTypeKeepFileIcon, -7},
     {nullptr, nullptr, nullptr, 0, 0},
 };
-
-std::string ShellExtensionHandler(const char *classId) {
-  std::string handler = "CLSID\\";
-  handler += classId;
-  return handler;
-}
 }  // namespace
+
+std::string ClassKeyName(const char *classId) { return std::string("CLSID\\") + classId; }
 
 const FileTypeEntry *DocumentFileTypes(bool engineLayout) {
   return engineLayout ? kEngineLayoutFileTypes : kFullFileTypes;
@@ -38,14 +34,14 @@ void SetLibraryExtensionHandler(Bool32 useShellExtension, const FileTypeEntry *t
     if (platform::RegOpenKey(platform::kRegClassesRoot, row->extension, platform::kKeyWrite, &key) != platform::kRegOk)
       continue;
     const std::string handler =
-        useShellExtension ? ShellExtensionHandler(classId) : std::string("Zorrel") + row->progIdSuffix;
+        useShellExtension ? ClassKeyName(classId) : std::string("Zorrel") + row->progIdSuffix;
     (void)platform::RegSetValue(key, "", platform::kRegSz, handler.c_str(), uint32_t(handler.size() + 1));
     platform::RegCloseKey(key);
   }
 }
 
 Bool32 IsLibraryExtensionOnShellHandler(void) {
-  return KeyDefaultValue(platform::kRegClassesRoot, kLibraryExtension) == ShellExtensionHandler(LibraryShellExtClsid);
+  return KeyDefaultValue(platform::kRegClassesRoot, kLibraryExtension) == ClassKeyName(LibraryShellExtClsid);
 }
 
 bool IsDocClassRegistered(void) { return IsLibraryExtensionOnShellHandler() != 0; }

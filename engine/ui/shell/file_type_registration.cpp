@@ -33,7 +33,7 @@ void RegisterFileType(const FileTypeEntry &row, const std::string &appPath) {
   const std::string description = std::string(kProgIdPrefix) + " " + row.descriptionSuffix;
   const bool onShellExtension =
       (row.flags & kFileTypeShellExtension) &&
-      KeyDefaultValue(platform::kRegClassesRoot, row.extension) == std::string("CLSID\\") + LibraryShellExtClsid;
+      KeyDefaultValue(platform::kRegClassesRoot, row.extension) == ClassKeyName(LibraryShellExtClsid);
   if (!onShellExtension) SetKeyDefaultValue(platform::kRegClassesRoot, row.extension, progIdName);
 
   platform::RegKey progId = 0;

@@ -1,5 +1,7 @@
 // Format Into File and Scan From File: native line ends, files by path or
 // by refnum, and bad files.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "tests/exec/format/format_fixture.h"
@@ -89,6 +91,29 @@ TEST_F(FormatFileTest, BadFilesAreErrors) {
   n = 5;
   EXPECT_EQ(ScanFromFile(0, Fmt("%d"), uintptr_t(P("word.txt")), 1, nullptr, 1, nullptr, args.Block()), -85);
   EXPECT_EQ(n, 0);
+}
+
+// A scan from a pipe: the scanner peeks at each byte before it takes it,
+// and a pipe cannot move back to give a peeked byte again.
+TEST_F(FormatFileTest, ScanFromAPipe) {
+  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
+  // Open for reading and writing, the pipe stands as its own writer, so
+  // the scan's open for reading finds one.
+  File writeEnd = nullptr;
+  ASSERT_EQ(FMOpen(&writeEnd, P("pipe"), kAccessReadWrite, kDenyNone), kErrNone);
+  int32 written = 0;
+  ASSERT_EQ(FMWrite(writeEnd, 13, &written, "12 word -3.5;"), kErrNone);
+  int32 n = 0;
+  LStrHandle word = nullptr;
+  double x = 0;
+  Args args;
+  args.Add(types_.Num(TypeCode::I32), &n).Add(types_.String(), &word).Add(types_.Num(TypeCode::DBL), &x);
+  EXPECT_EQ(ScanFromFile(0, Fmt("%d %s %f;"), uintptr_t(P("pipe")), 1, nullptr, 3, nullptr, args.Block()), 0);
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(fmt_test::Text(word), "word");
+  EXPECT_EQ(x, -3.5);
+  fmt_test::Dispose(&word);
+  EXPECT_EQ(FMClose(writeEnd), kErrNone);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/exec/exec_fixture.h"
+#include "tests/support/leak_check.h"
 #include "tests/support/live_memory.h"
 #include "tests/support/posted_calls.h"
 #include "zr/memory.h"
@@ -378,13 +379,21 @@ TEST_F(EPPoolTest, APoolIsRefusedForAReferenceThatNamesNoVIAndLeavesNothingBehin
   } cases[] = {{"reference 0", 0, kErrArg}, {"an unknown reference", kUnknownVIRef, kErrBadVIRef}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    MemStatRec before, after;
-    ASSERT_EQ(DSMemStats(&before), kErrNone);
-    EPPool *pool = reinterpret_cast<EPPool *>(uintptr_t(1));
-    EXPECT_EQ(NewEPPool(&pool, c.viRef), c.error);
-    EXPECT_EQ(pool, nullptr);
-    ASSERT_EQ(DSMemStats(&after), kErrNone);
-    EXPECT_EQ(after.totAllocSize, before.totAllocSize);
+    // Another thread (one started for the test taking its first steps, one
+    // an earlier test stopped ending) may make or free a block between the
+    // two readings, once; a refusal that leaves a block behind changes the
+    // data space in every run.
+    bool changed = true;
+    for (int run = 0; run < kLeakCheckRuns && changed; ++run) {
+      MemStatRec before, after;
+      ASSERT_EQ(DSMemStats(&before), kErrNone);
+      EPPool *pool = reinterpret_cast<EPPool *>(uintptr_t(1));
+      EXPECT_EQ(NewEPPool(&pool, c.viRef), c.error);
+      EXPECT_EQ(pool, nullptr);
+      ASSERT_EQ(DSMemStats(&after), kErrNone);
+      changed = after.totAllocSize != before.totAllocSize;
+    }
+    EXPECT_FALSE(changed) << "the data space's allocations changed in every run";
   }
   EXPECT_EQ(NewEPPool(nullptr, kUnknownVIRef), kErrArg);
 }

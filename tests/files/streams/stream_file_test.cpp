@@ -6,6 +6,8 @@
 
 #include "tests/files/file_manager/file_fixture.h"
 #include "zr/file_refnums.h"
+#include "zr/number_text.h"
+#include "zr/numeric.h"
 #include "zr/streams.h"
 
 namespace {
@@ -105,6 +107,104 @@ TEST_F(FileStreamTest, AttachesToAPipe) {
   EXPECT_EQ(FMClose(writeEnd), kErrNone);
   EXPECT_EQ(source.Read(10, &actual, out), kErrEOF);
   EXPECT_EQ(std::string(out, size_t(actual)), "ld42");
+  EXPECT_EQ(FMClose(readEnd), kErrNone);
+}
+
+// A pipe cannot move back: a peek there used to lose its byte (the seek
+// back failed), so the next read skipped it and scans from a pipe failed.
+// The byte a peek takes stays next for every kind of read and for a
+// forward skip, however often it is peeked; the position counts the bytes
+// read, which is how a scan sees that it took some.
+TEST_F(FileStreamTest, APeekAtAPipeKeepsItsByte) {
+  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
+  File writeEnd = Open("pipe");
+  File readEnd = Open("pipe", 0, kAccessRead);
+  ASSERT_NE(writeEnd, nullptr);
+  ASSERT_NE(readEnd, nullptr);
+  FileByteStream source;
+  ASSERT_EQ(source.Attach(readEnd), kErrNone);
+  // All the bytes wait in the pipe with the writer gone, so that a lost
+  // byte shows as a wrong one or an early end, never as a read that waits.
+  int32 written = 0;
+  ASSERT_EQ(FMWrite(writeEnd, 12, &written, "abcdefghijkl"), kErrNone);
+  EXPECT_EQ(FMClose(writeEnd), kErrNone);
+
+  uInt8 b = 0;
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'a');
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'a');
+  EXPECT_EQ(source.Position(), 0);  // a peek does not move
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, 'a');
+  EXPECT_EQ(source.Position(), 1);
+
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'b');
+  char out[16] = {};
+  int32 actual = -1;
+  EXPECT_EQ(source.Read(3, &actual, out), kErrNone);
+  EXPECT_EQ(std::string(out, size_t(actual)), "bcd");
+
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'e');
+  EXPECT_EQ(source.Read(1, &actual, out), kErrNone);
+  EXPECT_EQ(std::string(out, size_t(actual)), "e");
+
+  // A move back cannot give back a byte already read; the held one stays.
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(source.Skip(-1), kErrEOF);
+  EXPECT_EQ(source.Position(), 5);
+  EXPECT_EQ(source.Skip(1), kErrNone);  // passes the held 'f'
+  EXPECT_EQ(source.Position(), 6);
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, 'g');
+
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  UPtr p = source.GetPtr(2);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(memcmp(p, "hi", 2), 0);
+
+  // Past the held byte a pipe still cannot move: the failed seek is
+  // reported.
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'j');
+  EXPECT_NE(source.Skip(2), kErrNone);
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, 'k');
+
+  // At the end the peek gives 0 and end of file, and holds nothing.
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'l');
+  EXPECT_EQ(source.Read(4, &actual, out), kErrEOF);
+  EXPECT_EQ(std::string(out, size_t(actual)), "l");
+  EXPECT_EQ(source.Position(), 12);
+  b = 0x55;
+  EXPECT_EQ(source.PeekByte(&b), kErrEOF);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(source.ReadByte(&b), kErrEOF);
+  EXPECT_EQ(FMClose(readEnd), kErrNone);
+}
+
+// Numbers scanned from a pipe: each scanner peeks at the byte after the
+// number, which the next scan must still see.
+TEST_F(FileStreamTest, NumbersScanFromAPipe) {
+  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
+  File writeEnd = Open("pipe");
+  File readEnd = Open("pipe", 0, kAccessRead);
+  ASSERT_NE(writeEnd, nullptr);
+  ASSERT_NE(readEnd, nullptr);
+  int32 written = 0;
+  ASSERT_EQ(FMWrite(writeEnd, 9, &written, "12 -34 5;"), kErrNone);
+  EXPECT_EQ(FMClose(writeEnd), kErrNone);
+  FileByteStream source;
+  ASSERT_EQ(source.Attach(readEnd), kErrNone);
+  EXPECT_EQ(StreamScanDec(&source, 100, kNumInt32), 12);
+  EXPECT_EQ(StreamScanDec(&source, 100, kNumInt32), -34);
+  EXPECT_EQ(StreamScanDec(&source, 100, kNumInt32), 5);
+  uInt8 b = 0;
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, ';');
   EXPECT_EQ(FMClose(readEnd), kErrNone);
 }
 

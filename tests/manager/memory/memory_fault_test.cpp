@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "manager/memory/memory_fault.h"
 #include "tests/manager/memory/memory_fixture.h"
 #include "tests/support/fault_sweep.h"
+#include "tests/support/leak_check.h"
 
 namespace {
 
@@ -159,14 +161,14 @@ TEST_F(MemoryFaultTest, FaultStaysWithTheArmingThread) {
 
 // Two handles, the first of which is lost when the second is refused
 // (kept in lost so that the test can free it).
-UHandle lost = nullptr;
+std::vector<UHandle> lost;
 MgErr MakePair(bool leakOnFailure, UHandle *out) {
   UHandle first = DSNewHandle(8);
   if (!first) return kErrMemFull;
   UHandle second = DSNewHandle(8);
   if (!second) {
     if (leakOnFailure) {
-      lost = first;
+      lost.push_back(first);
     } else {
       EXPECT_EQ(DSDisposeHandle(first), kErrNone);
     }
@@ -192,11 +194,33 @@ TEST_F(MemoryFaultTest, SweepFailsEachAllocationOnce) {
   EXPECT_EQ(runs, 2);
 }
 
+// The leaking run is made again before it counts, and leaks each time.
 TEST_F(MemoryFaultTest, SweepCatchesALeakOnAnErrorPath) {
   static int runs = 0;
   EXPECT_NONFATAL_FAILURE(SweepPair(true, &runs), "making a pair with allocation 2 failing leaked");
   EXPECT_EQ(runs, 2);
-  EXPECT_EQ(DSDisposeHandle(lost), kErrNone);
+  EXPECT_EQ(lost.size(), size_t(kLeakCheckRuns));
+  for (UHandle h : lost) EXPECT_EQ(DSDisposeHandle(h), kErrNone);
+  lost.clear();
+}
+
+// What another thread keeps once while a faulted run is measured (its
+// first steps after a fixture started it, say) is not a leak: that run is
+// made again, and only growth in every run counts.
+TEST_F(MemoryFaultTest, SweepMakesARunAgainThatKeptSomethingOnce) {
+  UHandle kept = nullptr;
+  int calls = 0;
+  const int runs = SweepAllocationFaults("making a pair", [&](FaultRun &faulty) {
+    if (++calls == 2) kept = DSNewHandle(8);  // in the first faulted run only
+    UHandle h = nullptr;
+    if (faulty([&] { return MakePair(false, &h); }) == kErrNone) {
+      EXPECT_EQ(DSDisposeHandle(h), kErrNone);
+    }
+  });
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(calls, 5) << "the warm-up, allocation 1 failing twice, allocation 2 failing, no fault";
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(DSDisposeHandle(kept), kErrNone);
 }
 
 }  // namespace

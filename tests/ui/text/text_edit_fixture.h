@@ -53,7 +53,7 @@ class TextEditTest : public text_draw_fixture::TextDrawTest {
   // The packed engine point of the device pixel (x, y).
   static int32 At(int x, int y) {
     const Rect r = Device(int16(x), int16(y), int16(x + 1), int16(y + 1));
-    return TXPackPoint(r.top, r.left);
+    return PackedPoint(Point{r.top, r.left});
   }
   static int32 HiddenAbove(TextRecHandle record) {
     return textrec::ViewRect(record).top - textrec::DestRect(record).top;
@@ -69,8 +69,8 @@ class TextEditTest : public text_draw_fixture::TextDrawTest {
     WEventRec event{};
     event.kind = kind;
     const int32 point = At(x, y);
-    event.SetI16(16, TXPointV(point));
-    event.SetI16(18, TXPointH(point));
+    event.SetI16(16, PointOfPacked(point).v);
+    event.SetI16(18, PointOfPacked(point).h);
     event.SetI32(24, modifiers);
     return event;
   }

@@ -212,8 +212,8 @@ TEST_F(TextScrollTest, OwnBarSizesAndTheFullRect) {
   TextRecHandle barred =
       LaidOut(kTenLines, kHardBreaks | kTextModeVScrollBar | kTextModeHScrollBar | kTextModeSmallScrollBars, 60, 60);
   EXPECT_EQ(TGetScrollBarSizes(barred, &packed), 1);
-  EXPECT_EQ(TXPointV(packed), 11);
-  EXPECT_EQ(TXPointH(packed), 11);
+  EXPECT_EQ(PointOfPacked(packed).v, 11);
+  EXPECT_EQ(PointOfPacked(packed).h, 11);
   const Rect view = textrec::ViewRect(barred);
   EXPECT_EQ(view.right - view.left, 49);
   Rect full{};

@@ -149,9 +149,11 @@ TEST_F(TextSelectTest, PointsToOffsets) {
   }
   TXScroll(record, int32(kTextScrollDirect) | 5, 0);  // nothing: the text fits
   const Rect view = textrec::ViewRect(record);
-  EXPECT_EQ(TXPointToOffset(record, TXPackPoint(view.top - 5, view.left + 10), hit, nullptr), 0) << "above";
+  EXPECT_EQ(TXPointToOffset(record, PackedPoint(Point{int16(view.top - 5), int16(view.left + 10)}), hit, nullptr), 0)
+      << "above";
   EXPECT_TRUE(textrec::Flags(record) & kTextRecCaretAtLineStart);
-  EXPECT_EQ(TXPointToOffset(record, TXPackPoint(view.bottom + 5, view.left + 3), hit, nullptr), 5) << "below";
+  EXPECT_EQ(TXPointToOffset(record, PackedPoint(Point{int16(view.bottom + 5), int16(view.left + 3)}), hit, nullptr), 5)
+      << "below";
   EXPECT_FALSE(textrec::Flags(record) & kTextRecCaretAtLineStart);
 }
 
@@ -162,11 +164,11 @@ TEST_F(TextSelectTest, AnOffsetAtASoftBreakShowsWhereItsFlagSays) {
   const Rect view = textrec::ViewRect(record);
   LineEntry line{};
   const int32 atEnd = TXOffsetToPoint(record, 3, 0, &line);
-  EXPECT_EQ(TXPointV(atEnd), view.top + 8);
-  EXPECT_EQ(TXPointH(atEnd), view.left + 1 + 16);
+  EXPECT_EQ(PointOfPacked(atEnd).v, view.top + 8);
+  EXPECT_EQ(PointOfPacked(atEnd).h, view.left + 1 + 16);
   const int32 atStart = TXOffsetToPoint(record, 3, 1, &line);
-  EXPECT_EQ(TXPointV(atStart), view.top + 18);
-  EXPECT_EQ(TXPointH(atStart), view.left + 1);
+  EXPECT_EQ(PointOfPacked(atStart).v, view.top + 18);
+  EXPECT_EQ(PointOfPacked(atStart).h, view.left + 1);
   EXPECT_EQ(line.start, 3);
 }
 

@@ -129,7 +129,7 @@ void UpDown(TextRecHandle record, int32 code, int32 modifiers, bool draw) {
   const bool fromFlag = textrec::Flags(record) & kTextRecCaretAtLineStart;
   const int32 point = TXOffsetToPoint(record, from, fromFlag, nullptr);
   LineTableHeader *header = Header(record);
-  if (header->goalH == kNoGoalH) header->goalH = TXPointH(point);
+  if (header->goalH == kNoGoalH) header->goalH = PointOfPacked(point).h;
   const int32 goalH = header->goalH;
 
   int32 top = 0;
@@ -149,7 +149,7 @@ void UpDown(TextRecHandle record, int32 code, int32 modifiers, bool draw) {
     const int32 targetLine = down ? index + 1 : index - 1;
     const int32 targetTop = down ? top + lines[index].height : top - lines[targetLine].height;
     const Point pt = OntoPort(record, Point{int16(targetTop + lines[targetLine].ascent), int16(goalH)});
-    target = TXPointToOffset(record, TXPackPoint(pt.v, pt.h), 0, nullptr);
+    target = TXPointToOffset(record, PackedPoint(pt), 0, nullptr);
     lines = textrec::Lines(textrec::LineTable(record));
     const int32 nextStart = targetLine + 1 < count ? lines[targetLine + 1].start : textrec::TextLength(record);
     if (target == lines[targetLine].start)

@@ -62,7 +62,7 @@ void TXDrawScrollBars(TextRecHandle record) {
 
 int32 TXTrackScrollBars(TextRecHandle record, int32 point) {
   const uInt32 mode = textrec::Mode(record);
-  const Point pt{TXPointV(point), TXPointH(point)};
+  const Point pt = PointOfPacked(point);
   const bool vertical = (mode & kTextModeVScrollBar) && Inside(VerticalBar(record).rect, pt);
   const bool horizontal = !vertical && (mode & kTextModeHScrollBar) && Inside(HorizontalBar(record, true).rect, pt);
   if (!vertical && !horizontal) return 0;

@@ -74,7 +74,7 @@ Bool32 TXScrollToOffset(TextRecHandle record, int32 offset, Bool32 draw) {
 
 Bool32 TXAutoScroll(TextRecHandle record, int32 point) {
   Rect rect = textlayout::RectWithScrollBars(record);
-  Point pt{TXPointV(point), TXPointH(point)};
+  Point pt = PointOfPacked(point);
   if (textrec::Rotated(record)) {
     Point centre;
     RectCentroid(&textrec::ViewRect(record), &centre);
@@ -162,7 +162,7 @@ Bool32 TGetScrollBarSizes(TextRecHandle record, int32 *packed) {
   }
   const int32 v = mode & kTextModeHScrollBar ? hBarHeight : 0;
   const int32 h = mode & kTextModeVScrollBar ? vBarWidth : 0;
-  if (packed) *packed = TXPackPoint(v, h);
+  if (packed) *packed = PackedPoint(Point{int16(v), int16(h)});
   return (mode & (kTextModeVScrollBar | kTextModeHScrollBar)) != 0;
 }
 

@@ -227,7 +227,8 @@ void TPlaceIMEAtCaret(TextRecHandle record) {
   if (!window || !textrec::LineTable(record)) return;
   LineEntry line{};
   const int32 point = TXOffsetToPoint(record, textrec::SelStart(record), 0, &line);
-  Point pt{int16(TXPointV(point) - line.ascent), TXPointH(point)};
+  Point pt = PointOfPacked(point);
+  pt.v = int16(pt.v - line.ascent);
   if (textrec::Rotated(record)) {
     Point centre;
     RectCentroid(&textrec::ViewRect(record), &centre);

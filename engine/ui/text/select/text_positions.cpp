@@ -54,7 +54,7 @@ int32 TXOffsetToPoint(TextRecHandle record, int32 offset, Bool32 atLineStart, Li
   if (line) *line = entry;
   const int32 h = textlayout::LineLeft(record, entry) +
                   textlayout::MeasureSpan(record, entry.start, std::max(0, offset - entry.start), nullptr);
-  return TXPackPoint(top + entry.ascent, h);
+  return PackedPoint(Point{int16(top + entry.ascent), int16(h)});
 }
 
 void TXCharPoint(TextRecHandle record, int32 offset, Bool32 trailing, int32 *point) {
@@ -82,7 +82,7 @@ void TXCharPoint(TextRecHandle record, int32 offset, Bool32 trailing, int32 *poi
     h = textlayout::MeasureSpan(record, entry.start, offset - entry.start, nullptr);
   }
   h = std::min(h, int32(entry.width));
-  *point = TXPackPoint(top + entry.ascent, textlayout::LineLeft(record, entry) + h);
+  *point = PackedPoint(Point{int16(top + entry.ascent), int16(textlayout::LineLeft(record, entry) + h)});
 }
 
 void TXSetPositionFlags(TextRecHandle record, int32 options, Bool32 atLineStart) {
@@ -102,7 +102,7 @@ int32 TXPointToOffset(TextRecHandle record, int32 point, int32 options, Bool32 *
     if (!inside) DPrintf("No sysTE");
     return 0;
   }
-  const Point pt = Unturned(record, Point{TXPointV(point), TXPointH(point)});
+  const Point pt = Unturned(record, PointOfPacked(point));
   const LRect dest = textrec::DestRect(record);
   const Rect view = textlayout::UnrotatedView(record);
   const int32 length = textrec::TextLength(record);

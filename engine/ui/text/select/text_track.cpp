@@ -61,7 +61,7 @@ int32 BarAt(TextRecHandle record, Point pt) {
 int32 TIdle(TextRecHandle record, int32 point) {
   gTextStatus = 0;
   if (!record || (textrec::Flags(record) & kTextRecCollapsed)) return kTextCursorNone;
-  const Point pt{TXPointV(point), TXPointH(point)};
+  const Point pt = PointOfPacked(point);
   if (!Inside(textlayout::RectWithScrollBars(record), pt)) return kTextCursorNone;
   if (const int32 bar = BarAt(record, pt)) return bar;
   const uInt32 level = textrec::Mode(record) & kTextModeEditLevelMask;
@@ -109,7 +109,7 @@ void TXWordBounds(TextRecHandle record, int32 offset, int32 *start, int32 *end, 
 int32 TXTrackStart(TextRecHandle record, int32 point, int32 modifiers) {
   if (!textrec::BeginOperation(record)) return kTextTrackNotHandled;
   if (textrec::Flags(record) & kTextRecCollapsed) return kTextTrackNotHandled;
-  Point pt{TXPointV(point), TXPointH(point)};
+  Point pt = PointOfPacked(point);
   const uInt32 mode = textrec::Mode(record);
   if (!Inside(textlayout::RectWithScrollBars(record), pt)) return kTextTrackNotHandled;
   if (BarAt(record, pt)) {
@@ -135,7 +135,7 @@ int32 TXTrackStart(TextRecHandle record, int32 point, int32 modifiers) {
   const Rect view = textrec::ViewRect(record);
   pt.v = int16(std::clamp(int32(pt.v), int32(view.top), int32(view.bottom) - 1));
   pt.h = int16(std::clamp(int32(pt.h), int32(view.left), int32(view.right) - 1));
-  const int32 offset = TXPointToOffset(record, TXPackPoint(pt.v, pt.h), kClickHit, nullptr);
+  const int32 offset = TXPointToOffset(record, PackedPoint(pt), kClickHit, nullptr);
   TXScrollToOffset(record, offset, 1);
   if (!textrec::LineTable(record)) {
     DPrintf("line table hasn't been computed");
@@ -169,7 +169,7 @@ int32 TXTrackStart(TextRecHandle record, int32 point, int32 modifiers) {
 void TXTrackMove(TextRecHandle record, const WEventRec *event) {
   TXStopBlink(0);
   if (!textrec::LineTable(record)) return;
-  const int32 point = TXPackPoint(event->GetI16(16), event->GetI16(18));
+  const int32 point = PackedPoint(Point{event->GetI16(16), event->GetI16(18)});
   const int32 offset = TXPointToOffset(record, point, kDragHit, nullptr);
   const bool movingFlag = Flag(record, kTextRecCaretAtLineStart);
   if (Flag(record, kTextRecWordSelecting)) {
