@@ -376,11 +376,25 @@ TEST_F(FlattenPlanTest, NumberCodesWithoutBytes) {
   }
 }
 
-// Strings are copied by CopyBytes, which takes short ones in pieces of 8
-// and 4 bytes, overlapping in the middle, and longer ones through memcpy. Every length on either side of
-// where its way of copying changes, at every offset within 8 bytes on both
-// sides, copies exactly its bytes: none is missed, and none before or
-// after is written.
+// Copies n bytes with copy to a place offset bytes into a target and
+// checks that exactly those bytes were written, with the source's bytes:
+// none is missed, and none before or after is written.
+void ExpectCopiesExactly(void (*copy)(uInt8 *, const uInt8 *, int32), int32 n, int32 offset) {
+  const int32 size = n + 32;
+  std::vector<uInt8> source(static_cast<size_t>(size)), target(static_cast<size_t>(size), 0xEE);
+  for (int32 i = 0; i < size; ++i) source[size_t(i)] = uInt8(i * 7 + 1);
+  copy(target.data() + 8 + offset, source.data() + 16 - offset, n);
+  for (int32 i = 0; i < size; ++i) {
+    const bool copied = i >= 8 + offset && i < 8 + offset + n;
+    ASSERT_EQ(target[size_t(i)], copied ? source[size_t(i - (8 + offset) + 16 - offset)] : 0xEE) << "byte " << i;
+  }
+}
+
+// Strings are copied by CopyBytes, which takes short ones in pieces of
+// 16, 8 and 4 bytes, overlapping in the middle, longer ones by a loop of
+// blocks and the longest through memcpy. Every length on either side of
+// where its way of copying changes, at every offset within 8 bytes on
+// both sides, copies exactly its bytes.
 TEST_F(FlattenPlanTest, CopyBytesCopiesExactlyItsBytes) {
   const struct {
     const char *way;
@@ -390,22 +404,38 @@ TEST_F(FlattenPlanTest, CopyBytesCopiesExactlyItsBytes) {
       {"two 4-byte pieces", 4, 7},
       {"two 8-byte pieces", 8, 15},
       {"two 16-byte pieces", 16, 32},
-      {"through memcpy", 33, 70},
+      {"a loop of blocks", 33, 130},
+      {"a loop of blocks, the longest", kLongCopy - 33, kLongCopy},
+      {"through memcpy", kLongCopy + 1, kLongCopy + 33},
   };
   for (const auto &row : rows) {
     for (int32 n = row.from; n <= row.to; ++n) {
       for (int32 offset = 0; offset < 8; ++offset) {
         SCOPED_TRACE(std::string(row.way) + ", " + std::to_string(n) + " bytes at offset " + std::to_string(offset));
-        uInt8 source[96], target[96];
-        for (int32 i = 0; i < 96; ++i) {
-          source[i] = uInt8(i * 7 + 1);
-          target[i] = 0xEE;
-        }
-        CopyBytes(target + 8 + offset, source + 16 - offset, n);
-        for (int32 i = 0; i < 96; ++i) {
-          const bool copied = i >= 8 + offset && i < 8 + offset + n;
-          ASSERT_EQ(target[i], copied ? source[i - (8 + offset) + 16 - offset] : 0xEE) << "byte " << i;
-        }
+        ExpectCopiesExactly(CopyBytes, n, offset);
+      }
+    }
+  }
+}
+
+// Both loops of blocks, whichever of them this machine takes, copy
+// exactly their bytes at every length from one block to several, the
+// last block crossing the ones before by every amount.
+TEST_F(FlattenPlanTest, BothBlockCopyLoopsCopyExactlyTheirBytes) {
+  const struct {
+    const char *loop;
+    void (*copy)(uInt8 *, const uInt8 *, int32);
+    bool runs;
+  } loops[] = {
+      {"32-byte blocks", CopyThirtyTwos, __builtin_cpu_supports("avx") != 0},
+      {"16-byte blocks", CopySixteens, __builtin_cpu_supports("sse2") != 0},
+  };
+  for (const auto &loop : loops) {
+    if (!loop.runs) continue;
+    for (int32 n = 32; n <= 200; ++n) {
+      for (int32 offset = 0; offset < 8; ++offset) {
+        SCOPED_TRACE(std::string(loop.loop) + ", " + std::to_string(n) + " bytes at offset " + std::to_string(offset));
+        ExpectCopiesExactly(loop.copy, n, offset);
       }
     }
   }
