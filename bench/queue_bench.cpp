@@ -109,15 +109,28 @@ void DequeInsertRemove(benchmark::State &state) {
   }
 }
 
-struct Transfer {
-  int32 refnum = 0;
-  QE *producer = nullptr;
-  int32 produced = 0, consumed = 0;
+// What each clump writes on every element lies on lines of its own, as in
+// the clumps' own data spaces, and as the condition-variable threads keep
+// theirs on their stacks: shared lines would be passed between the two
+// processors on every element, a cost of the benchmark, not of the queue.
+struct alignas(64) ProducerSide {
+  int32 produced = 0;
+  int32 value = 0;
+  RelaunchRec rec{};
+};
+struct alignas(64) ConsumerSide {
+  int32 consumed = 0;
   bool waiting = false;
+  int32 waits = 0;  // over all rounds
+  int32 out = 0;
+  RelaunchRec rec{};
+};
+struct Transfer {
+  alignas(64) int32 refnum = 0;
+  QE *producer = nullptr;
   int32 finished = 0;  // clumps done with this round
-  int32 waits = 0;     // of the consumer, over all rounds
-  int32 value = 0, out = 0;
-  RelaunchRec producerRec{}, consumerRec{};
+  ProducerSide p;
+  ConsumerSide c;
 };
 Transfer gTransfer;
 
@@ -132,16 +145,16 @@ void ClumpProducerConsumer(benchmark::State &state) {
   t.refnum = OpenQueue();
   t.producer = producerSpace.Root();
   if (!t.refnum ||
-      RelaunchInit(&t.producerRec, producerSpace.Root(), 0, 0, QueueStopInsertWait, nullptr) != kErrNone ||
-      RelaunchInit(&t.consumerRec, consumerSpace.Root(), 0, 0, QueueStopRemoveWait, nullptr) != kErrNone) {
+      RelaunchInit(&t.p.rec, producerSpace.Root(), 0, 0, QueueStopInsertWait, nullptr) != kErrNone ||
+      RelaunchInit(&t.c.rec, consumerSpace.Root(), 0, 0, QueueStopRemoveWait, nullptr) != kErrNone) {
     state.SkipWithError("no queue");
     return;
   }
-  t.waits = 0;
+  t.c.waits = 0;
   const double cpuStart = ProcessCpuNs();
   for (auto _ : state) {
-    t.produced = t.consumed = t.finished = 0;
-    t.waiting = false;
+    t.p.produced = t.c.consumed = t.finished = 0;
+    t.c.waiting = false;
     producerSpace.Root()->code = uintptr_t(bench_queue_clump);
     consumerSpace.Root()->code = uintptr_t(bench_queue_clump);
     EnQ(consumerQueue, consumerSpace.Root());
@@ -149,10 +162,10 @@ void ClumpProducerConsumer(benchmark::State &state) {
     ThEventWait(gConsumed);
   }
   CountPerElement(state, cpuStart);
-  state.counters["waits"] = double(t.waits) / double(state.iterations());
+  state.counters["waits"] = double(t.c.waits) / double(state.iterations());
   (void)QueueClose(t.refnum, 0, nullptr, nullptr, -1, nullptr);
-  RelaunchDispose(&t.producerRec);
-  RelaunchDispose(&t.consumerRec);
+  RelaunchDispose(&t.p.rec);
+  RelaunchDispose(&t.c.rec);
 }
 
 void CondVarProducerConsumer(benchmark::State &state) {
@@ -334,24 +347,24 @@ extern "C" uintptr_t BenchQueueStep(QE *element, ExecCtx *ctx) {
   Transfer &t = gTransfer;
   const uintptr_t again = uintptr_t(bench_queue_clump);
   if (element == t.producer) {
-    t.value = t.produced++;
-    (void)QueueInsert(t.refnum, element, 2, &t.value, -1, &t.producerRec);
-    return t.produced == kTransfers ? Finish(t) : again;
+    t.p.value = t.p.produced++;
+    (void)QueueInsert(t.refnum, element, 2, &t.p.value, -1, &t.p.rec);
+    return t.p.produced == kTransfers ? Finish(t) : again;
   }
   for (;;) {
-    if (t.waiting) {
-      t.waiting = false;
-      ++t.consumed;
+    if (t.c.waiting) {
+      t.c.waiting = false;
+      ++t.c.consumed;
     }
-    if (t.consumed == kTransfers) return Finish(t);
-    t.waiting = true;
-    const MgErr err = QueueRemove(t.refnum, &t.out, -1, &t.consumerRec, element, 0);
+    if (t.c.consumed == kTransfers) return Finish(t);
+    t.c.waiting = true;
+    const MgErr err = QueueRemove(t.refnum, &t.c.out, -1, &t.c.rec, element, 0);
     if (err == kErrNone) {  // relaunched with an element
-      ++t.waits;
+      ++t.c.waits;
       return 0;
     }
-    t.waiting = false;
-    ++t.consumed;
+    t.c.waiting = false;
+    ++t.c.consumed;
   }
 }
 
