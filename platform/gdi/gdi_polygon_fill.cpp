@@ -18,7 +18,10 @@
 // begins above the box joins on its first row, its column there worked out
 // in one step, and the spans are cut to the box's columns. The edges that
 // join on a row are sorted once and merged into the active ones, which the
-// rows before kept in order.
+// rows before kept in order. The spans of a row hold down to the next row
+// where an edge begins or ends or an edge's column moves, which each edge
+// works out from its own step: the rows between are passed over, so a
+// steep shape costs its bands rather than its rows.
 //
 // The boxes are made as the region holds them: a run of rows with the same
 // spans is one band, and no two neighbouring bands have the same spans. So
@@ -47,20 +50,22 @@ namespace {
 struct Edge {
   int64_t top = 0, bottom = 0;  // the rows top <= y < bottom
   int winding = 0;              // +1 downwards, -1 upwards
+  int64_t topColumn = 0;        // xt
   int64_t column = 0;           // ceil(X) on the current row
   int64_t remainder = 0;        // N - (column - xt) D, in (-D, 0]
   int64_t denominator = 0;      // D
   int64_t stepColumn = 0;       // floor((xb - xt) / D)
   int64_t stepRemainder = 0;    // (xb - xt) - stepColumn D, in [0, D)
 
-  bool Vertical() const { return stepColumn == 0 && stepRemainder == 0; }
-  // From the top row, k rows down at once (0 <= k < D): the column is
-  // xt + k stepColumn + ceil(k stepRemainder / D), and k stepRemainder is
-  // below D^2 < 2^64, so it is worked out unsigned.
-  void SkipFromTop(int64_t k) {
+  // To row `row` (top <= row < bottom) at once, k = row - top rows below
+  // the top (0 <= k < D): the column is xt + k stepColumn +
+  // ceil(k stepRemainder / D), and k stepRemainder is below D^2 < 2^64, so
+  // it is worked out unsigned.
+  void MoveTo(int64_t row) {
+    const int64_t k = row - top;
     const uint64_t part = uint64_t(k) * uint64_t(stepRemainder), d = uint64_t(denominator);
     const int64_t rest = int64_t(part % d);
-    column += k * stepColumn + int64_t(part / d) + (rest > 0);
+    column = topColumn + k * stepColumn + int64_t(part / d) + (rest > 0);
     remainder = rest > 0 ? rest - denominator : 0;
   }
   void NextRow() {
@@ -70,6 +75,22 @@ struct Edge {
       ++column;
       remainder -= denominator;
     }
+  }
+  // The first row below `row` (the current one) on which the column may
+  // differ from the one on `row`, or the bottom. A step adds stepColumn,
+  // and one more where the remainder passes 0: the column stays while
+  // steps of stepColumn 0 do not pass it (the remainder grows by
+  // stepRemainder a step) or steps of stepColumn -1 all do (the remainder
+  // shrinks by D - stepRemainder a step); any other step moves it.
+  int64_t NextChange(int64_t row) const {
+    int64_t steps = 1;
+    if (stepColumn == 0) {
+      if (stepRemainder == 0) return bottom;  // vertical
+      steps = -remainder / stepRemainder + 1;
+    } else if (stepColumn == -1 && remainder + stepRemainder > 0) {
+      steps = CeilDiv(remainder + stepRemainder, denominator - stepRemainder) + 1;
+    }
+    return std::min(bottom, row + steps);
   }
 };
 
@@ -83,6 +104,7 @@ Edge EdgeOf(POINT from, POINT to) {
   e.winding = down ? 1 : -1;
   const int64_t dx = int64_t(b.x) - t.x, dy = int64_t(b.y) - t.y;
   e.denominator = dy;
+  e.topColumn = t.x;
   e.column = t.x;  // the edge starts on its top vertex: N = 0
   e.remainder = 0;
   e.stepColumn = FloorDiv(dx, e.denominator);
@@ -204,7 +226,7 @@ std::optional<Region> FillPolygonsUpTo(const POINT *points, const int *counts, i
   for (; next < edges.size() && edges[next].top < top; ++next) {
     Edge &e = edges[next];
     if (e.bottom <= top) continue;
-    e.SkipFromTop(top - e.top);
+    e.MoveTo(top);
     active.push_back(e);
   }
   int64_t y = top;
@@ -222,14 +244,17 @@ std::optional<Region> FillPolygonsUpTo(const POINT *points, const int *counts, i
     SpansOf(active, winding, left, right, &spans);
     boxes.Row(y, spans);
     if (boxes.Over()) return std::nullopt;
-    // While only vertical edges are active, the rows repeat up to the next
-    // row where an edge begins or ends.
-    int64_t nextRow = y + 1;
-    if (std::all_of(active.begin(), active.end(), [](const Edge &e) { return e.Vertical(); })) {
-      nextRow = next < edges.size() ? edges[next].top : INT64_MAX;
-      for (const Edge &e : active) nextRow = std::min(nextRow, e.bottom);
+    // The spans stay those of this row down to the next row where an
+    // edge begins or ends or an active edge's column moves: those rows
+    // are passed over, so a fill costs its bands, not its rows.
+    int64_t nextRow = next < edges.size() ? edges[next].top : INT64_MAX;
+    for (const Edge &e : active) nextRow = std::min(nextRow, e.NextChange(y));
+    if (nextRow == y + 1) {
+      for (Edge &e : active) e.NextRow();
+    } else {
+      for (Edge &e : active)
+        if (e.bottom > nextRow) e.MoveTo(nextRow);
     }
-    for (Edge &e : active) e.NextRow();
     y = nextRow;
     active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge &e) { return e.bottom <= y; }),
                  active.end());

@@ -502,6 +502,62 @@ TEST(PolygonFillWithin, AnEdgeAcrossTheWholeRangeJoinsABoxAtItsColumnThere) {
   }
 }
 
+// A plain scan for the test: on every row of the box, the column of each
+// crossing edge, ceil of its exact crossing, the crossings sorted and the
+// spans between them by the fill rule, each row its own boxes.
+Region ScannedRowByRow(const std::vector<Polygon> &polygons, int mode, const RECT &box) {
+  platform::gdi_detail::SpanSet rows;
+  for (int64_t y = box.top; y < box.bottom; ++y) {
+    std::vector<std::pair<int64_t, int>> crossings;  // column, winding
+    for (const Polygon &p : polygons) {
+      if (p.size() < 3) continue;
+      for (size_t i = 0; i < p.size(); ++i) {
+        const POINT &a = p[i], &b = p[(i + 1) % p.size()];
+        const bool down = b.y > a.y;
+        const POINT &t = down ? a : b, &u = down ? b : a;
+        if (y < t.y || y >= u.y) continue;
+        const int64_t num = (y - t.y) * (int64_t(u.x) - t.x), den = int64_t(u.y) - t.y;
+        const int64_t quotient = num / den, column = t.x + quotient + (quotient * den < num ? 1 : 0);
+        crossings.emplace_back(column, down ? 1 : -1);
+      }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    int inside = 0;
+    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+      inside = mode == WINDING ? inside + crossings[i].second : inside ^ 1;
+      const int64_t x0 = std::max<int64_t>(crossings[i].first, box.left);
+      const int64_t x1 = std::min<int64_t>(crossings[i + 1].first, box.right);
+      if (inside != 0 && x0 < x1) rows.Add(int(y), int(x0), int(x1));
+    }
+  }
+  return rows.Take();
+}
+
+// Rows whose spans repeat those above are passed over, down to the next
+// row where an edge's column moves: tall polygons of steep edges, leaning
+// either way (a column that holds for a run of rows, then steps right or
+// left), nearly vertical and shallow ones, within boxes that begin and end
+// part-way down the edges, fill as the plain scan does.
+TEST(PolygonFillWithin, TallPolygonsFillAsAScanOfEveryRow) {
+  std::mt19937 random(59);
+  std::uniform_int_distribution<int> across(-40, 40), down(-900, 900), vertices(3, 12), parts(1, 2), wide(0, 3);
+  std::uniform_int_distribution<int> corner(-1000, 1000), side(0, 1200);
+  for (int round = 0; round < 100; ++round) {
+    std::vector<Polygon> polygons(size_t(parts(random)));
+    for (Polygon &p : polygons) {
+      p.resize(size_t(vertices(random)));
+      for (POINT &v : p) v = {across(random) * (wide(random) == 0 ? 40 : 1), down(random)};
+    }
+    const RECT box = round % 3 == 0 ? BoxOf(polygons) : [&] {
+      const int left = corner(random) / 20, top = corner(random);
+      return RECT{left, top, left + side(random) / 10, top + side(random)};
+    }();
+    for (int mode : {ALTERNATE, WINDING})
+      ASSERT_TRUE(Fill(polygons, mode, box) == ScannedRowByRow(polygons, mode, box))
+          << "round " << round << " mode " << mode;
+  }
+}
+
 // A fill allowed as many boxes as the whole fill has is that fill; allowed
 // one fewer it is refused. So the boxes counted as the rows are made are
 // the region's own, also where one polygon ends on the row where the next
