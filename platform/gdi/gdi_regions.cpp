@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/gdi/gdi_internal.h"
@@ -55,6 +56,24 @@ Region DeviceRegionOf(const Dc &dc, const Region &logical) {
     mapped.AddRect(d.left, d.top, d.right, d.bottom);
   }
   return mapped.Take();
+}
+
+// The box of DeviceRegionOf(dc, logical), for a recording, which needs no
+// more: under a scaling mapping the boxes are mapped as there, and those
+// left with pixels are bounded, without building their region.
+RECT DeviceBoxOf(const Dc &dc, const Region &logical) {
+  if (dc.state.mapMode == MM_TEXT) return DeviceRegionOf(dc, logical).Box();
+  int count = 0;
+  const pixman_box32_t *boxes = logical.Boxes(&count);
+  std::optional<RECT> box;
+  for (int i = 0; i < count; ++i) {
+    const RECT d = ToDeviceRect(dc, RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+    if (d.left >= d.right || d.top >= d.bottom) continue;
+    box = box ? RECT{std::min(box->left, d.left), std::min(box->top, d.top), std::max(box->right, d.right),
+                     std::max(box->bottom, d.bottom)}
+              : d;
+  }
+  return box.value_or(RECT{0, 0, 0, 0});
 }
 
 // The pixels p of the shape for which p + i * (dx, dy) is in the shape for
@@ -185,32 +204,31 @@ bool FillRgn(HDC dc, HRGN region, HBRUSH brush) {
   Dc *device = FindDc(dc);
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object) return false;
-  const Region pixels = DeviceRegionOf(*device, object->region);
   if (device->recorder)
-    return Find<Brush>(brush) &&
-           RecordRegionPaint(*device, EMR_FILLRGN, object->region, brush, SIZE{}, PixelBounds(pixels.Box(), 0));
-  return PaintWithBrush(*device, pixels, brush, R2_COPYPEN);
+    return Find<Brush>(brush) && RecordRegionPaint(*device, EMR_FILLRGN, object->region, brush, SIZE{},
+                                                   PixelBounds(DeviceBoxOf(*device, object->region), 0));
+  return PaintWithBrush(*device, DeviceRegionOf(*device, object->region), brush, R2_COPYPEN);
 }
 
 bool PaintRgn(HDC dc, HRGN region) {
   Dc *device = FindDc(dc);
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object) return false;
-  const Region pixels = DeviceRegionOf(*device, object->region);
   if (device->recorder)
-    return RecordRegionPaint(*device, EMR_PAINTRGN, object->region, 0, SIZE{}, PixelBounds(pixels.Box(), 0));
-  return PaintWithBrush(*device, pixels, device->state.brush, device->state.rop2);
+    return RecordRegionPaint(*device, EMR_PAINTRGN, object->region, 0, SIZE{},
+                             PixelBounds(DeviceBoxOf(*device, object->region), 0));
+  return PaintWithBrush(*device, DeviceRegionOf(*device, object->region), device->state.brush, device->state.rop2);
 }
 
 bool InvertRgn(HDC dc, HRGN region) {
   Dc *device = FindDc(dc);
   const RegionObject *object = Find<RegionObject>(region);
   if (!device || !object) return false;
-  const Region pixels = DeviceRegionOf(*device, object->region);
   if (device->recorder)
-    return RecordRegionPaint(*device, EMR_INVERTRGN, object->region, 0, SIZE{}, PixelBounds(pixels.Box(), 0));
+    return RecordRegionPaint(*device, EMR_INVERTRGN, object->region, 0, SIZE{},
+                             PixelBounds(DeviceBoxOf(*device, object->region), 0));
   // R2_NOT reads only the destination: the source is never used.
-  PaintRegion(*device, pixels, SolidSource(*device, 0), R2_NOT);
+  PaintRegion(*device, DeviceRegionOf(*device, object->region), SolidSource(*device, 0), R2_NOT);
   return true;
 }
 
@@ -220,7 +238,7 @@ bool FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height) {
   if (!device || !object || width < 0 || height < 0) return false;
   if (device->recorder)
     return Find<Brush>(brush) && RecordRegionPaint(*device, EMR_FRAMERGN, object->region, brush, SIZE{width, height},
-                                                   PixelBounds(DeviceRegionOf(*device, object->region).Box(), 0));
+                                                   PixelBounds(DeviceBoxOf(*device, object->region), 0));
   const Region frame = FrameOf(DeviceRegionOf(*device, object->region), DeviceLength(*device, width, true),
                                DeviceLength(*device, height, false));
   return PaintWithBrush(*device, frame, brush, R2_COPYPEN);

@@ -7,7 +7,9 @@
 // more than kMaxPathPixels: drawing is done over the whole extent of what
 // a record names, so the limits bound the work that one record of outside
 // bytes can ask for.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/gdi/metafile/metafile_player.h"
 
@@ -160,16 +162,22 @@ bool Player::RegionPaintRecord(Record &r) {
   const uint32_t dataAt = type == EMR_FILLRGN ? 32 : type == EMR_FRAMERGN ? 40 : 28;
   std::vector<RECT> boxes;
   if (!ReadRegion(r, dataAt, r.U32(24), &boxes)) return false;
-  // The region's boxes are in record coordinates: each is mapped on its own.
+  // The region's boxes are in record coordinates: each is mapped on its
+  // own. The mapped boxes must lie within the shape limit: the box of all
+  // their corners is checked.
   SpanSet spans;
-  std::vector<POINT> corners;
+  std::optional<RECT> reach;
   for (const RECT &box : boxes) {
     const RECT t = shape_records::Normalised(TargetRect(box));
     spans.AddRect(t.left, t.top, t.right, t.bottom);
-    corners.push_back(POINT{t.left, t.top});
-    corners.push_back(POINT{t.right, t.bottom});
+    reach = reach ? RECT{std::min(reach->left, t.left), std::min(reach->top, t.top), std::max(reach->right, t.right),
+                         std::max(reach->bottom, t.bottom)}
+                  : t;
   }
-  if (!PointsWithin(corners.data(), corners.size())) return false;
+  if (reach) {
+    const POINT corners[2] = {{reach->left, reach->top}, {reach->right, reach->bottom}};
+    if (!PointsWithin(corners, 2)) return false;
+  }
   auto object = std::make_unique<RegionObject>();
   object->region = spans.Take();
   const HRGN region = AddObject(std::move(object));
