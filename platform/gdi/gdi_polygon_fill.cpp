@@ -136,14 +136,15 @@ using Spans = std::vector<std::pair<int64_t, int64_t>>;  // [x0, x1) each, order
 
 // Rows whose spans repeat those of the row above become one box of
 // several rows, which keeps the box count of tall shapes down. Boxes past
-// `most` are not kept: the region is then too large.
+// `most` are not kept: the region is then too large. A row's spans that
+// begin a band are taken over, not copied, and the caller's are left empty.
 class RowBoxes {
  public:
   explicit RowBoxes(size_t most) : most_(most) {}
-  void Row(int64_t y, const Spans &spans) {
-    if (spans == spans_) return;
+  void Row(int64_t y, Spans *spans) {
+    if (*spans == spans_) return;
     Flush(y);
-    spans_ = spans;
+    spans_.swap(*spans);
     top_ = y;
   }
   void Flush(int64_t y) {
@@ -242,7 +243,7 @@ std::optional<Region> FillPolygonsUpTo(const POINT *points, const int *counts, i
     while (next < edges.size() && edges[next].top == y) active.push_back(edges[next++]);
     Order(active, kept);
     SpansOf(active, winding, left, right, &spans);
-    boxes.Row(y, spans);
+    boxes.Row(y, &spans);
     if (boxes.Over()) return std::nullopt;
     // The spans stay those of this row down to the next row where an
     // edge begins or ends or an active edge's column moves: those rows
