@@ -189,10 +189,18 @@ LocaleTexts ReadTexts(locale_t loc) {
   return t;
 }
 
+constexpr int kTextCategories = LC_TIME_MASK | LC_CTYPE_MASK | LC_NUMERIC_MASK;
+
+// The environment's locale (or "C" when it is not installed) stays loaded
+// for the rest of the run: the C library shares the loaded data with later
+// uses of the same locale, so the engine's start, which sets the numeric
+// and time categories to the user's default, reads no locale file again.
+locale_t gSystemLocale = locale_t(0);
+
 LocaleTexts ReadSystemTexts() {
-  LocaleTexts t;
-  if (!LocaleRead("", t) && !LocaleRead("C", t)) return LocaleTexts();
-  return t;
+  gSystemLocale = newlocale(kTextCategories, "", locale_t(0));
+  if (!gSystemLocale) gSystemLocale = newlocale(kTextCategories, "C", locale_t(0));
+  return gSystemLocale ? ReadTexts(gSystemLocale) : LocaleTexts();
 }
 
 std::atomic<const LocaleTexts *> gFixture{nullptr};
@@ -205,7 +213,7 @@ const LocaleTexts &LocaleGet() {
 }
 
 bool LocaleRead(const char *name, LocaleTexts &out) {
-  const locale_t loc = newlocale(LC_TIME_MASK | LC_CTYPE_MASK | LC_NUMERIC_MASK, name, locale_t(0));
+  const locale_t loc = newlocale(kTextCategories, name, locale_t(0));
   if (!loc) return false;
   out = ReadTexts(loc);
   freelocale(loc);

@@ -42,7 +42,7 @@ bool IsBareLauncher(void) {
   char file[PATH_MAX];
   if (GetLongModuleFileName(nullptr, file, sizeof file) <= 0) return true;
   AppFileTrailer trailer{};
-  if (ReadAppFileTrailerOf(file, &trailer) == kErrNone) return false;
+  if (ApplicationFileTrailer(&trailer) == kErrNone) return false;
   int64_t imageEnd = 0, size = 0;
   return !platform::ExecutableImageEnd(file, &imageEnd, &size) || size == imageEnd;
 }
@@ -51,7 +51,7 @@ MgErr CheckAppFile(MgErr openErr, ResRefnum appFile) {
   char file[PATH_MAX];
   if (GetLongModuleFileName(nullptr, file, sizeof file) <= 0) return openErr;
   AppFileTrailer trailer{};
-  const MgErr trailerErr = ReadAppFileTrailerOf(file, &trailer);
+  const MgErr trailerErr = ApplicationFileTrailer(&trailer);
   int64_t imageEnd = 0, size = 0;
   const bool knownImage = platform::ExecutableImageEnd(file, &imageEnd, &size);
 

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "files/resources/rsrc_internal.h"
+#include "platform/files/file.h"
 #include "zr/memory.h"
 
 ResFileIO *ResFileIO::ForFile(File file, int32 mode, bool createdHere) {
@@ -35,7 +36,14 @@ ResFileIO::~ResFileIO() {
 }
 
 MgErr ResFileIO::Seek(int32 offset, int32 mode) {
-  if (!data_) return file_ ? FMSeek(file_, offset, mode) : kErrArg;
+  if (!data_) {
+    if (!file_) return kErrArg;
+    // The start is never clamped: a file known to be there needs no seek.
+    if (mode == kSeekFromStart && offset == 0 && filePosition_ == 0) return kErrNone;
+    const MgErr err = FMSeek(file_, offset, mode);
+    filePosition_ = err == kErrNone && mode == kSeekFromStart && openedHere_ ? offset : kPositionUnknown;
+    return err;
+  }
   const int64_t end = int64_t(dataStart_) + dataLength_;
   int64_t base = 0;
   if (mode == kSeekFromEnd) base = end;
@@ -52,7 +60,12 @@ MgErr ResFileIO::Read(int32 count, int32 *actual, void *buffer) {
   if (count < 0 || (count > 0 && !buffer)) return kErrArg;
   if (!data_) {
     if (!file_) return kErrArg;
-    const MgErr err = FMRead(file_, count, actual, static_cast<UPtr>(buffer));
+    int32 got = 0;
+    const MgErr err = FMRead(file_, count, &got, static_cast<UPtr>(buffer));
+    if (actual) *actual = got;
+    // A short read leaves the position behind the bytes it read.
+    if (filePosition_ != kPositionUnknown)
+      filePosition_ = err == kErrNone || err == kErrEOF ? filePosition_ + got : kPositionUnknown;
     return err == kErrEOF ? kErrNotResFile : err;
   }
   // The position stays where it is: every read of the engine seeks first.
@@ -64,11 +77,16 @@ MgErr ResFileIO::Read(int32 count, int32 *actual, void *buffer) {
 
 MgErr ResFileIO::Write(int32 count, const void *buffer) {
   if (data_ || !file_) return kErrDenied;
+  filePosition_ = kPositionUnknown;
   int32 written = 0;
   return FMWrite(file_, count, &written, buffer);
 }
 
-MgErr ResFileIO::SetEOF(int32 size) { return data_ ? kErrNone : FSetEOF(file_, size); }
+MgErr ResFileIO::SetEOF(int32 size) {
+  if (data_) return kErrNone;
+  filePosition_ = kPositionUnknown;  // a cut can move the position to the new end
+  return FSetEOF(file_, size);
+}
 
 MgErr ResFileIO::Flush() { return data_ ? kErrNone : FFlush(file_); }
 
@@ -87,7 +105,9 @@ MgErr ResFileIO::ModDate(uInt32 *seconds, int32 *readOnly) {
 MgErr ResFileIO::Map(uInt32 from) {
   if (data_ || image_) return (!file_ && mode_ == 1) ? kErrNone : kErrArg;
   if (!ResMemMapping() || mode_ != 1 || !file_) return kErrNone;
-  // Without room for the copy the file is simply read as it is needed.
+  // Without room for the copy the file is simply read as it is needed;
+  // the copy's reads leave the position elsewhere.
+  filePosition_ = kPositionUnknown;
   int32 length = 0;
   const uInt8 *copy = ResAcquireSharedCopy(file_, from, &length);
   if (!copy) return kErrNone;
@@ -124,6 +144,7 @@ MgErr ResFileIO::Length(int32 *length) {
 MgErr ResFileIO::ReadAt(uInt32 offset, int32 count, void *buffer) {
   if (offset > uInt32(INT32_MAX)) return kErrNotResFile;
   if (count == 0) return kErrNone;
+  if (!data_ && file_ && openedHere_) return ReadFileAt(offset, count, buffer);
   const MgErr err = Seek(int32(offset), kSeekFromStart);
   if (err != kErrNone) return err == kErrEOF ? kErrNotResFile : err;
   int32 got = 0;
@@ -132,9 +153,25 @@ MgErr ResFileIO::ReadAt(uInt32 offset, int32 count, void *buffer) {
   return got == count ? kErrNone : kErrNotResFile;
 }
 
+// A file of this object's own needs no seek when its position is already
+// at offset, and no size for the seek otherwise: an offset past the end
+// reads nothing, which is the same 13 as a seek past the end.
+MgErr ResFileIO::ReadFileAt(uInt32 offset, int32 count, void *buffer) {
+  if (filePosition_ != int64_t(offset)) {
+    filePosition_ = kPositionUnknown;
+    if (const int error = platform::FileSetPosition(file_, offset)) return FErrnoToMgErr(error, 0);
+    filePosition_ = offset;
+  }
+  int32 got = 0;
+  const MgErr err = Read(count, &got, buffer);
+  if (err != kErrNone) return err;
+  return got == count ? kErrNone : kErrNotResFile;
+}
+
 MgErr ResFileIO::WriteAt(uInt32 offset, int32 count, const void *buffer) {
   if (data_ || !file_) return kErrDenied;
   if (offset > uInt32(INT32_MAX) || int64_t(offset) + count > INT32_MAX) return kErrDiskFull;
+  filePosition_ = kPositionUnknown;
   int32 size = 0;
   MgErr err = FGetEOF(file_, &size);
   if (err == kErrNone && int32(offset) > size) err = FSetEOF(file_, int32(offset));

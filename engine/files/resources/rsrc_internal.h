@@ -264,8 +264,17 @@ class ResFileIO {
   void Adopt() { owned_ = true; }
 
  private:
-  ResFileIO(File file, int32 mode, bool owned) : file_(file), mode_(mode), owned_(owned) {}
+  // A file opened here is fresh: its position is at the start.
+  ResFileIO(File file, int32 mode, bool owned)
+      : file_(file), filePosition_(owned ? 0 : kPositionUnknown), mode_(mode), owned_(owned), openedHere_(owned) {}
+  // Reads count bytes of the OS file from offset: 13 when fewer are there.
+  [[nodiscard]] MgErr ReadFileAt(uInt32 offset, int32 count, void *buffer);
+  static constexpr int64_t kPositionUnknown = -1;
   File file_;
+  // Where this object left the OS file's position, in a file it opened
+  // itself (nothing else moves that position); kPositionUnknown for a
+  // file of a caller's and after a write, a size change or an error.
+  int64_t filePosition_;
   const uInt8 *view_ = nullptr;  // shared in-memory copy of a read-only file
   UHandle image_ = nullptr;
   int32 imageKind_ = 0;
@@ -275,6 +284,7 @@ class ResFileIO {
   int32 position_ = 0;
   int32 mode_;
   bool owned_;
+  const bool openedHere_;
 };
 
 // What every searchable source offers (files, chains, the null file).

@@ -18,6 +18,10 @@ struct AppFileTrailer {
 [[nodiscard]] MgErr ReadAppFileTrailer(AppFileTrailer *out);
 // The same for the named file; 1 also when it is not a regular file.
 MgErr ReadAppFileTrailerOf(const char *name, AppFileTrailer *out);
+// The trailer of the application file as ReadAppFileTrailer gives it,
+// without its log line. The file is read once per run; every later call
+// gives the same answer.
+[[nodiscard]] MgErr ApplicationFileTrailer(AppFileTrailer *out);
 // True when the trailer is valid and flag bit 0 is set; computed once.
 bool IsBuiltApp(void);
 // True for the launcher alone: its file carries no trailer and nothing

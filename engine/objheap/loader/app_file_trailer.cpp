@@ -28,13 +28,37 @@ bool ReadTrailerBytes(const char *name, uInt8 (&bytes)[kTrailerSize]) {
   platform::FileClose(file);
   return read;
 }
+
+// The application file's trailer is read once per run, at its first use:
+// the launcher's file holds the program that runs, and every reader of the
+// trailer during the run must see the same application. An unreadable
+// file leaves *out as it was, as ReadAppFileTrailerOf does.
+MgErr TrailerOfRun(const char *name, AppFileTrailer *out) {
+  struct Read {
+    MgErr err;
+    AppFileTrailer trailer;
+  };
+  static const Read run = [name] {
+    Read read{kErrArg, {}};
+    read.err = ReadAppFileTrailerOf(name, &read.trailer);
+    return read;
+  }();
+  if (run.err != kErrArg) *out = run.trailer;
+  return run.err;
+}
 }  // namespace
 
 MgErr ReadAppFileTrailer(AppFileTrailer *out) {
   char name[PATH_MAX];
   if (GetLongModuleFileName(nullptr, name, sizeof name) <= 0) return kErrArg;
   DPrintf("%s is my appfiles name", name);
-  return ReadAppFileTrailerOf(name, out);
+  return TrailerOfRun(name, out);
+}
+
+MgErr ApplicationFileTrailer(AppFileTrailer *out) {
+  char name[PATH_MAX];
+  if (GetLongModuleFileName(nullptr, name, sizeof name) <= 0) return kErrArg;
+  return TrailerOfRun(name, out);
 }
 
 MgErr ReadAppFileTrailerOf(const char *name, AppFileTrailer *out) {

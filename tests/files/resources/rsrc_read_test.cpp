@@ -247,6 +247,48 @@ TEST_F(RsrcTest, FileChangedBetweenReadOnlyOpensGetsItsOwnCopy) {
   }
 }
 
+// A read-write open reads each resource from the disk when it is loaded,
+// one item after another, so that most reads start where the last one
+// ended. Another program growing the file or cutting it between loads must
+// neither shift the bytes read nor hand out bytes that are gone.
+TEST_F(RsrcTest, ReadWriteOpenReadsTheFileAsItIsNow) {
+  const Bytes file = RsrcBuilder()
+                         .Add("DATA", 1, BytesOf("first"))
+                         .Add("DATA", 2, BytesOf("second"))
+                         .Add("DATA", 3, Bytes(3000, 7))
+                         .Build();
+  WriteBytes("g.rsrc", file);
+  const ResRefnum r = Open("g.rsrc", 0);
+  EXPECT_EQ(Get(r, "DATA", 1), BytesOf("first"));
+  // Grown behind the map: every item stays where it was.
+  Bytes grown = file;
+  grown.insert(grown.end(), 5000, 0xEE);
+  WriteBytes("g.rsrc", grown);
+  EXPECT_EQ(Get(r, "DATA", 2), BytesOf("second"));
+  // Cut inside the last item: its bytes are no longer there to read.
+  WriteBytes("g.rsrc", Bytes(file.begin(), file.begin() + 100));
+  UHandle h = nullptr;
+  EXPECT_EQ(RGet(r, Code("DATA"), 3, &h), 13);
+  EXPECT_EQ(h, nullptr);
+  // Whole again, the item reads once more.
+  WriteBytes("g.rsrc", file);
+  EXPECT_EQ(Get(r, "DATA", 3), Bytes(3000, 7));
+}
+
+// A resource file opened over a file of the caller's reads right wherever
+// the caller leaves the file's position between loads.
+TEST_F(RsrcTest, OpenOverACallersFileReadsWhereverItsPositionIs) {
+  WriteBytes("o.rsrc", RsrcBuilder().Add("DATA", 1, BytesOf("one!")).Add("DATA", 2, BytesOf("two!")).Build());
+  File file = nullptr;
+  ASSERT_EQ(FMOpen(&file, P("o.rsrc"), kAccessReadWrite, kDenyNone), 0);
+  ResRefnum r = 0;
+  ASSERT_EQ(ROpenImageOrFile(file, 0, &r, nullptr, nullptr, nullptr, 0), 0);
+  opened_.push_back(r);
+  EXPECT_EQ(Get(r, "DATA", 1), BytesOf("one!"));
+  ASSERT_EQ(FMSeek(file, 0, kSeekFromEnd), 0);
+  EXPECT_EQ(Get(r, "DATA", 2), BytesOf("two!"));
+}
+
 TEST_F(RsrcTest, ApplicationFileOpensByPathOrAsTheEngineFile) {
   WriteBytes("app", AppendImage(BytesOf("launcher"), RsrcBuilder().Add("vers", 1, BytesOf("7")).Build(), true));
   ResRefnum r = 0;
