@@ -476,6 +476,11 @@ TEST_F(FileIOTest, EachWriteReportsItsPositionAndLeavesTheBytesInTheFile) {
   EXPECT_EQ(RTFileWrite(r, nullptr, 0, 0, 0, i32.td(), &seven, &position, 0), kErrNone);
   EXPECT_EQ(position, 4);
   EXPECT_EQ(Read("f"), BigEndianI32s({7}) + std::string("efRS\0\0\0\1T\0\0W\0", 13) + BigEndianI32s({7}));
+  // Past the end: the seek stops there and answers 4, nothing is written.
+  LStrHandle late = Str("late");
+  EXPECT_EQ(RTFileWrite(r, nullptr, 0, 0, 22, str.td(), &late, &position, 0), kErrEOF);
+  EXPECT_EQ(position, 21);
+  EXPECT_EQ(Read("f").size(), 21u);
 }
 
 TEST_F(FileIOTest, AWriteFromTheEndGoesAfterWhatOthersAddedMeanwhile) {
