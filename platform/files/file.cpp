@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <new>
@@ -18,7 +19,11 @@ struct PlatformFile {
   bool reads;
   bool writes;
   platform::FileShare share;
+  int statusFlags;          // the status flags of the open, without O_APPEND
   bool unseekable = false;  // the system answered ESPIPE to a seek
+  // O_APPEND is set on the open file (FileAppend); writers on several
+  // threads may share the file.
+  std::atomic<bool> appending{false};
 };
 
 namespace platform {
@@ -60,7 +65,8 @@ void Release(PlatformFile *file) {
 int Open(const char *name, FileAccess access, FileShare share, FileCreation creation, bool regularOnly,
          PlatformFile **file) {
   *file = nullptr;
-  int flags = O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0);
+  const int statusFlags = regularOnly ? O_NONBLOCK : 0;
+  int flags = O_CLOEXEC | O_NOCTTY | statusFlags;
   flags |= access == FileAccess::kRead ? O_RDONLY : access == FileAccess::kWrite ? O_WRONLY : O_RDWR;
   if (creation == FileCreation::kNew) flags |= O_CREAT | O_EXCL;
   if (creation == FileCreation::kAlways) flags |= O_CREAT;
@@ -80,7 +86,8 @@ int Open(const char *name, FileAccess access, FileShare share, FileCreation crea
     return EINVAL;
   }
   auto *f = new (std::nothrow)
-      PlatformFile{fd, st.st_dev, st.st_ino, access != FileAccess::kWrite, access != FileAccess::kRead, share};
+      PlatformFile{fd, st.st_dev, st.st_ino, access != FileAccess::kWrite, access != FileAccess::kRead, share,
+                   statusFlags};
   if (!f) {
     close(fd);
     return ENOMEM;
@@ -144,8 +151,20 @@ int FileRead(PlatformFile *file, void *buffer, size_t count, size_t *done) {
   return 0;
 }
 
-int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done) {
+namespace {
+// Turns the system's append mode of the open file on or off; a call only
+// when it changes.
+int SetAppending(PlatformFile *file, bool on) {
+  if (file->appending.load(std::memory_order_relaxed) == on) return 0;
+  if (fcntl(file->fd, F_SETFL, file->statusFlags | (on ? O_APPEND : 0)) != 0) return errno;
+  file->appending.store(on, std::memory_order_relaxed);
+  return 0;
+}
+
+// Writes all the bytes, at the position or, in append mode, at the end.
+int Write(PlatformFile *file, bool append, const void *buffer, size_t count, size_t *done) {
   *done = 0;
+  if (const int err = SetAppending(file, append)) return err;
   while (*done < count) {
     const ssize_t n = write(file->fd, static_cast<const char *>(buffer) + *done, count - *done);
     if (n < 0 && errno == EINTR) continue;
@@ -153,6 +172,11 @@ int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done
     *done += size_t(n);
   }
   return 0;
+}
+}  // namespace
+
+int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done) {
+  return Write(file, false, buffer, count, done);
 }
 
 namespace {
@@ -182,6 +206,13 @@ int FileSetPosition(PlatformFile *file, int64_t position) {
 }
 
 int FileSetPositionToEnd(PlatformFile *file) { return Seek(file, 0, SEEK_END) < 0 ? errno : 0; }
+
+int FileAppend(PlatformFile *file, const void *buffer, size_t count, size_t *done) {
+  if (count > 0) return Write(file, true, buffer, count, done);
+  *done = 0;
+  const int err = FileSetPositionToEnd(file);
+  return err == ESPIPE ? 0 : err;
+}
 
 int FileSize(PlatformFile *file, int64_t *size) {
   struct stat st {};

@@ -35,7 +35,14 @@ int FileOpen(const char *name, FileAccess access, FileShare share, FileCreation 
 int FileOpenRegular(const char *name, FileAccess access, FileShare share, PlatformFile **file);
 int FileClose(PlatformFile *file);
 int FileRead(PlatformFile *file, void *buffer, size_t count, size_t *done);
+// Writes at the file's position.
 int FileWrite(PlatformFile *file, const void *buffer, size_t count, size_t *done);
+// Writes at the end of the file as it is when the bytes land, and leaves
+// the position there: the system's append mode, which stays on for the
+// appends that follow (no seek before each) and is turned off by the next
+// FileWrite. A file that cannot seek takes the bytes as FileWrite does.
+// No bytes: the position moves to the end (a file without one: nothing).
+int FileAppend(PlatformFile *file, const void *buffer, size_t count, size_t *done);
 int FileTell(PlatformFile *file, int64_t *position);
 int FileSetPosition(PlatformFile *file, int64_t position);
 // Moves to the end of the file in one call, without asking its size.

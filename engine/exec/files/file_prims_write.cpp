@@ -38,29 +38,50 @@ class WriteBuffer {
   LStrHandle text_;
 };
 
-MgErr WriteAll(File file, const void *bytes, int32 count) {
+// Where the bytes of one write go: the file, whether they are appended at
+// its end rather than written at its position, and that position when the
+// seek made it known (it then moves on by the bytes written, and no tell
+// is needed for the new position).
+struct WriteTarget {
+  File file;
+  bool append;
+  bool positionKnown;
+  uInt32 position;
+};
+
+MgErr WriteAll(WriteTarget *target, const void *bytes, int32 count) {
   int32 actual = 0;
-  return FMWrite(file, count, &actual, bytes);
+  const MgErr err = target->append ? FMAppend(target->file, count, &actual, bytes)
+                                   : FMWrite(target->file, count, &actual, bytes);
+  target->position += uInt32(actual);
+  return err;
 }
 
-MgErr WriteBigEndianLength(File file, int32 length) {
+MgErr WriteBigEndianLength(WriteTarget *target, int32 length) {
   const uInt8 bytes[4] = {uInt8(uInt32(length) >> 24), uInt8(uInt32(length) >> 16), uInt8(uInt32(length) >> 8),
                           uInt8(length)};
-  return WriteAll(file, bytes, 4);
+  return WriteAll(target, bytes, 4);
 }
 
-// Seeks to where a write goes. A file that cannot seek (a pipe, a
-// terminal: it has no position to tell) is written at its end, where every
-// write to it goes, instead of failing the write.
-MgErr SeekForWrite(File file, int32 mode, int32 offset) {
+// Seeks to where a write goes. A write from the end itself is appended
+// instead: the end is where the bytes land, also after another refnum or
+// another process made the file longer, without a seek before each write.
+// A file that cannot seek (a pipe, a terminal: it has no position to
+// tell) is written at its end, where every write to it goes, instead of
+// failing the write. A seek from the start that answers 0 stopped at the
+// offset itself.
+MgErr SeekForWrite(File file, int32 mode, int32 offset, WriteTarget *target) {
+  *target = {file, mode + 1 == kSeekFromEnd && offset == 0, false, 0};
+  if (target->append) return kErrNone;
   const MgErr err = FMSeek(file, offset, mode + 1);
+  if (err == kErrNone && mode + 1 == kSeekFromStart) *target = {file, false, true, uInt32(offset)};
   int32 position = 0;
   if (err != kErrNone && FMTell(file, &position) != kErrNone) return kErrNone;
   return err;
 }
 
 // A string value: a long-string handle (null: empty) or a sub-string.
-MgErr WriteString(File file, FileRefNumRec *record, uInt8 code, const void *data, int32 flags) {
+MgErr WriteString(WriteTarget *target, FileRefNumRec *record, uInt8 code, const void *data, int32 flags) {
   const bool prepend = flags & kFileWritePrependSize;
   const bool convert = flags & kFileWriteConvertEOL;
   const uInt8 *bytes = nullptr;
@@ -92,14 +113,17 @@ MgErr WriteString(File file, FileRefNumRec *record, uInt8 code, const void *data
     bytes = LStrBuf(*source);
     length = (*source)->cnt;
   }
-  if (prepend)
-    if (MgErr err = WriteBigEndianLength(file, length)) return err;
-  return length ? WriteAll(file, bytes, length) : kErrNone;
+  if (prepend) {
+    if (MgErr err = WriteBigEndianLength(target, length)) return err;
+    if (!length) return kErrNone;
+  }
+  // Also without bytes: an append of none still moves to the end.
+  return WriteAll(target, bytes, length);
 }
 
 // Any other value, flattened; without the prepend flag an array's sizes
 // are left out.
-MgErr WriteFlattened(File file, FileRefNumRec *record, const TypeDesc *type, const void *data, int32 flags) {
+MgErr WriteFlattened(WriteTarget *target, FileRefNumRec *record, const TypeDesc *type, const void *data, int32 flags) {
   WriteBuffer buffer(record);
   LStrHandle *text = buffer.Text();
   if (MgErr err = FlattenToLStr(text, type, data, (flags & kFileWriteOld450) ? kFlatOld450 : 0)) return err;
@@ -108,7 +132,7 @@ MgErr WriteFlattened(File file, FileRefNumRec *record, const TypeDesc *type, con
   if (IsArray(TDCode(bare)) && !(flags & kFileWritePrependSize)) skip = 4 * TDGetU16(bare, 4);
   const int32 length = (**text)->cnt;
   if (skip > length) return kErrBadData;
-  return WriteAll(file, LStrBuf(**text) + skip, length - skip);
+  return WriteAll(target, LStrBuf(**text) + skip, length - skip);
 }
 }  // namespace
 
@@ -123,12 +147,20 @@ MgErr RTFileWrite(FileRefNum refnum, const void *typeBase, int32 typeOffset, int
     return err;
   }
   File file = record->file;
-  MgErr err = SeekForWrite(file, mode, offset);
+  WriteTarget target{};
+  MgErr err = SeekForWrite(file, mode, offset, &target);
   if (err == kErrNone) {
     const uInt8 code = TDCode(TDPSkipNames(dataType));
-    err = IsString(code) ? WriteString(file, record, code, data, flags)
-                         : WriteFlattened(file, record, dataType, data, flags);
+    err = IsString(code) ? WriteString(&target, record, code, data, flags)
+                         : WriteFlattened(&target, record, dataType, data, flags);
   }
-  if (position) (void)FMTell(file, position);
+  // A failed write from the end leaves the position at the end, where the
+  // seek before a write at the position would have left it.
+  if (err != kErrNone && target.append) (void)FMAppend(file, 0, nullptr, nullptr);
+  if (position && err == kErrNone && target.positionKnown) {
+    *position = int32(target.position);
+  } else if (position) {
+    (void)FMTell(file, position);
+  }
   return err;
 }

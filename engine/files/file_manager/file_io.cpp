@@ -17,15 +17,28 @@ MgErr FMRead(File file, int32 count, int32 *actual, UPtr buffer) {
   return int32(done) == count ? kErrNone : kErrEOF;
 }
 
-MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer) {
+namespace {
+// FMWrite and FMAppend: the same checks and answers around the platform's
+// write at the position or at the end.
+MgErr Write(File file, int32 count, int32 *actual, const void *buffer, bool append) {
   if (actual) *actual = 0;
   if (!file || count < 0) return kErrArg;
-  if (count == 0) return kErrNone;
-  if (!buffer) return kErrArg;
+  if (count == 0 && !append) return kErrNone;
+  if (!buffer && count > 0) return kErrArg;
   size_t done = 0;
-  const int error = platform::FileWrite(file, buffer, size_t(count), &done);
+  const int error = append ? platform::FileAppend(file, buffer, size_t(count), &done)
+                           : platform::FileWrite(file, buffer, size_t(count), &done);
   if (actual) *actual = int32(done);
   return FErrnoToMgErr(error, 0);
+}
+}  // namespace
+
+MgErr FMWrite(File file, int32 count, int32 *actual, const void *buffer) {
+  return Write(file, count, actual, buffer, false);
+}
+
+MgErr FMAppend(File file, int32 count, int32 *actual, const void *buffer) {
+  return Write(file, count, actual, buffer, true);
 }
 
 // A target inside 0..size is set; one past the end stops at the end and

@@ -162,6 +162,12 @@ void FDisposeExtensionTables(void);
 Path FNativePathRoundTrip(Path out, Path path);
 // Copies a file's data into an existing file, then removes the source.
 [[nodiscard]] MgErr FMoveByCopy(Path from, Path to);
+// FMWrite at the end of the file as it is when the bytes land (they are
+// never written over bytes that another writer has just added), leaving
+// the position after them: a seek to the end and a write, in one system
+// call for each of a run of appends. Answers as FMWrite does; a count of
+// 0 only moves the position to the end.
+[[nodiscard]] MgErr FMAppend(File file, int32 count, int32 *actual, const void *buffer);
 
 // Holds a path for a scope and destroys it at the end.
 class PathHolder {

@@ -1,6 +1,7 @@
 // Reading and writing byte-stream files through refnums: counts, end of
 // file, line reads over CR LF, arrays made rectangular, the prepended size
 // and the operation codes of open, create and replace.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -431,6 +432,85 @@ TEST_F(FileIOTest, WritesGoWhereThePositionModeSays) {
   EXPECT_EQ(Read("f"), "aXcXeX");
 }
 
+TEST_F(FileIOTest, EachWriteReportsItsPositionAndLeavesTheBytesInTheFile) {
+  // One refnum, one write after another: where each goes, the position
+  // it reports, and the file as any reader sees it at once. Writes from
+  // the end and writes at a position alternate, so each must go where its
+  // own mode says whatever the write before it did; a write of nothing
+  // still moves to where its mode points.
+  Write("f", "abcdef");
+  const FileRefNum r = Open("f");
+  TypeBytes str(tdb::Str()), i32(I32Type());
+  const struct {
+    int32 mode, offset;
+    std::string text;
+    int32 flags;
+    int32 position;
+    std::string file;
+  } rows[] = {
+      {1, 0, "XY", 0, 8, "abcdefXY"},
+      {0, 1, "Z", 0, 2, "aZcdefXY"},
+      {1, 0, "", 0, 8, "aZcdefXY"},
+      {0, 3, "", 0, 3, "aZcdefXY"},
+      {2, 0, "Q", 0, 4, "aZcQefXY"},
+      {2, 2, "R", 0, 7, "aZcQefRY"},
+      {1, -1, "S", 0, 8, "aZcQefRS"},
+      {1, 0, "T", kFileWritePrependSize, 13, std::string("aZcQefRS\0\0\0\1T", 13)},
+      {0, 0, "V", 0, 1, std::string("VZcQefRS\0\0\0\1T", 13)},
+      {1, 0, "", kFileWritePrependSize, 17, std::string("VZcQefRS\0\0\0\1T\0\0\0\0", 17)},
+      {2, -2, "W", 0, 16, std::string("VZcQefRS\0\0\0\1T\0\0W\0", 17)},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(std::to_string(row.mode) + " " + std::to_string(row.offset) + " '" + row.text + "'");
+    LStrHandle text = Str(row.text);
+    int32 position = -1;
+    EXPECT_EQ(RTFileWrite(r, nullptr, 0, row.mode, row.offset, str.td(), &text, &position, row.flags), kErrNone);
+    EXPECT_EQ(position, row.position);
+    EXPECT_EQ(Read("f"), row.file);
+  }
+  // A flattened value from the end, then one at the start.
+  const int32 seven = 7;
+  int32 position = -1;
+  EXPECT_EQ(RTFileWrite(r, nullptr, 0, 1, 0, i32.td(), &seven, &position, 0), kErrNone);
+  EXPECT_EQ(position, 21);
+  EXPECT_EQ(RTFileWrite(r, nullptr, 0, 0, 0, i32.td(), &seven, &position, 0), kErrNone);
+  EXPECT_EQ(position, 4);
+  EXPECT_EQ(Read("f"), BigEndianI32s({7}) + std::string("efRS\0\0\0\1T\0\0W\0", 13) + BigEndianI32s({7}));
+  // Past the end: the seek stops there and answers 4, nothing is written.
+  LStrHandle late = Str("late");
+  EXPECT_EQ(RTFileWrite(r, nullptr, 0, 0, 22, str.td(), &late, &position, 0), kErrEOF);
+  EXPECT_EQ(position, 21);
+  EXPECT_EQ(Read("f").size(), 21u);
+}
+
+TEST_F(FileIOTest, AWriteFromTheEndGoesAfterWhatOthersAddedMeanwhile) {
+  // Two refnums of one file and a descriptor of its own (as another
+  // process would hold) take turns at making it longer; each write from
+  // the end lands after all of it, none over another's bytes.
+  Write("f", "base");
+  const FileRefNum first = Open("f"), second = Open("f");
+  const int other = open(Native("f").c_str(), O_WRONLY);
+  ASSERT_GE(other, 0);
+  TypeBytes str(tdb::Str());
+  auto write = [&](FileRefNum r, int32 mode, const std::string &bytes) {
+    LStrHandle text = Str(bytes);
+    int32 position = -1;
+    EXPECT_EQ(RTFileWrite(r, nullptr, 0, mode, 0, str.td(), &text, &position, 0), kErrNone) << bytes;
+    return position;
+  };
+  EXPECT_EQ(write(first, 1, "1"), 5);
+  EXPECT_EQ(write(second, 1, "22"), 7);
+  ASSERT_EQ(pwrite(other, "333", 3, 7), 3);
+  EXPECT_EQ(write(first, 1, "4"), 11);
+  EXPECT_EQ(Read("f"), "base1223334");
+  EXPECT_EQ(write(second, 0, "B"), 1);  // at the start, not at the end
+  ASSERT_EQ(pwrite(other, "55", 2, 11), 2);
+  EXPECT_EQ(write(second, 1, "6"), 14);
+  EXPECT_EQ(write(first, 1, "7"), 15);
+  EXPECT_EQ(Read("f"), "Base12233345567");
+  close(other);
+}
+
 TEST_F(FileIOTest, APipeIsWrittenAtItsEndWhateverThePositionMode) {
   // A pipe cannot seek: each write goes after the bytes written before it,
   // and the write answers as a write, not as a failed seek.
@@ -442,7 +522,7 @@ TEST_F(FileIOTest, APipeIsWrittenAtItsEndWhateverThePositionMode) {
   const struct {
     int32 mode, offset;
     std::string text;
-  } cases[] = {{0, 0, "start "}, {0, 3, "start+3 "}, {1, -2, "end-2 "}, {1, 0, "end "},
+  } cases[] = {{0, 0, "start "}, {0, 3, "start+3 "}, {1, -2, "end-2 "}, {1, 0, "end "}, {1, 0, ""},
                {2, 0, "here "},  {2, 5, "here+5 "},  {0, 0, "start"}};
   for (const auto &c : cases) {
     LStrHandle text = Str(c.text);

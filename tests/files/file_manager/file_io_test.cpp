@@ -86,6 +86,47 @@ TEST_F(OpenFileTest, WriteAtThePosition) {
   EXPECT_EQ(Read("f"), "01234567abcd");
 }
 
+TEST_F(FileTest, AppendsGoToTheEndAsItIsWhenTheirBytesLand) {
+  // Another open of the file makes it longer between two appends of the
+  // first; an append of nothing only moves to the end; a write at the
+  // position after appends goes there again.
+  Write("f", "0123456789");
+  File file = nullptr, other = nullptr;
+  ASSERT_EQ(FMOpen(&file, P("f"), kAccessReadWrite, kDenyNone), 0);
+  ASSERT_EQ(FMOpen(&other, P("f"), kAccessReadWrite, kDenyNone), 0);
+  auto tell = [](File f) {
+    int32 at = -1;
+    EXPECT_EQ(FMTell(f, &at), 0);
+    return at;
+  };
+  int32 actual = -1;
+  ASSERT_EQ(FMSeek(file, 2, kSeekFromStart), 0);
+  EXPECT_EQ(FMAppend(file, 2, &actual, "ab"), 0);
+  EXPECT_EQ(actual, 2);
+  EXPECT_EQ(tell(file), 12);
+  ASSERT_EQ(FMSeek(other, 0, kSeekFromEnd), 0);
+  ASSERT_EQ(FMWrite(other, 2, nullptr, "cd"), 0);
+  EXPECT_EQ(FMAppend(file, 2, nullptr, "ef"), 0);
+  EXPECT_EQ(tell(file), 16);
+  ASSERT_EQ(FMWrite(other, 2, nullptr, "gh"), 0);  // other's position was 14: over "ef"
+  EXPECT_EQ(FMAppend(file, 0, &actual, nullptr), 0);
+  EXPECT_EQ(actual, 0);
+  EXPECT_EQ(tell(file), 16);
+  ASSERT_EQ(FMSeek(file, 4, kSeekFromStart), 0);
+  EXPECT_EQ(FMWrite(file, 2, nullptr, "XY"), 0);
+  EXPECT_EQ(tell(file), 6);
+  EXPECT_EQ(Read("f"), "0123XY6789abcdgh");
+  ASSERT_EQ(FSetEOF(other, 20), 0);
+  EXPECT_EQ(FMAppend(file, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(tell(file), 20);
+  EXPECT_EQ(FMAppend(nullptr, 1, &actual, "x"), 1);
+  EXPECT_EQ(FMAppend(file, -1, &actual, "x"), 1);
+  EXPECT_EQ(FMAppend(file, 1, &actual, nullptr), 1);
+  EXPECT_EQ(actual, 0);
+  EXPECT_EQ(FMClose(other), 0);
+  EXPECT_EQ(FMClose(file), 0);
+}
+
 TEST_F(OpenFileTest, SetEOFMovesOnlyAPositionPastTheNewEnd) {
   ASSERT_EQ(FMSeek(file_, 8, kSeekFromStart), 0);
   ASSERT_EQ(FSetEOF(file_, 5), 0);
@@ -108,6 +149,8 @@ TEST_F(OpenFileTest, ReadOnlyOpenRefusesWrites) {
   int32 actual = -1;
   EXPECT_EQ(FMWrite(reader, 1, &actual, "x"), 1);  // a descriptor not open for writing
   EXPECT_EQ(actual, 0);
+  EXPECT_EQ(FMAppend(reader, 1, &actual, "x"), 1);
+  EXPECT_EQ(Read("f"), "0123456789");
   EXPECT_EQ(FMClose(reader), 0);
 }
 
@@ -126,6 +169,9 @@ TEST_F(FileTest, AFailedWriteAnswersItsErrorWithNothingWritten) {
     ASSERT_EQ(FMOpen(&file, P(c.file), kAccessWrite, kDenyNone), 0);
     int32 actual = -1;
     EXPECT_EQ(FMWrite(file, 4, &actual, "abcd"), c.answer);
+    EXPECT_EQ(actual, 0);
+    actual = -1;
+    EXPECT_EQ(FMAppend(file, 4, &actual, "abcd"), c.answer) << "appended";
     EXPECT_EQ(actual, 0);
     EXPECT_EQ(FMClose(file), 0);
   }
