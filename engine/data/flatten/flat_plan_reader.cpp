@@ -9,11 +9,12 @@
 // that datum itself, so a short or bad input fails exactly as it always
 // has.
 //
-// Values of one string each (string arrays) whose handles are valid and
-// of their strings' sizes already, as reading a value again into the
-// value it came from finds them, are read in one pass from a value's
-// start, asking memory for the handles some way ahead where they lie
-// apart in memory; the batches below take over at the first string of
+// Values of strings and runs whose handles are valid and of their
+// strings' sizes already, as reading a value again into the value it
+// came from finds them, are read in one pass from a value's start, each
+// handle checked once, the runs converted between the strings, and
+// memory asked for the handles some way ahead where they lie apart; the
+// batches below take over at the value holding the first string of
 // another kind. Other strings are sized
 // in batches: at a value's start, the window is read ahead for the
 // strings that follow, as far as their runs and counts are whole and
@@ -433,8 +434,8 @@ struct ZRDataReader::PlannedWindow {
       if (uInt32(length) > uInt32(end - p - 4)) break;
       const UHandle h = LoadHandle(slot);
       if (h) {
-        if (!DSHandleHasSizeInline(h, length + 4)) break;
-        uInt8 *const bytes = *h;
+        uInt8 *const bytes = DSHandleDataAtSizeInline(h, length + 4);
+        if (!bytes) break;
         layout.Saw(bytes, length + 4);
         StoreField<int32>(bytes, length);
         CopyBytes(bytes + 4, p + 4, length);
@@ -447,6 +448,72 @@ struct ZRDataReader::PlannedWindow {
     DSCountSameSizeResizes(held);
     at = p;
     return int32((slot - first) / stride);
+  }
+  // RefillStrings for values of strings and runs: value by value, each
+  // run converted where it falls between the strings, as long as every
+  // string goes into the handle its value holds, valid and of the
+  // string's size already (an empty string into no handle stays without
+  // one). A value's handles are counted as resizes once the whole value is
+  // read: the value it stops in, the first that is cut short or holds a
+  // string of another kind, is read again from its start by the batches,
+  // which count its handles themselves. What it wrote of that value they
+  // write again from the same bytes. The handles are always asked of
+  // memory ahead: the strings of one value are of different sizes, and
+  // blocks of different sizes lie apart however they were made.
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(2048)]] int32 RefillValues(uInt8 *data, int32 i, int32 count) {
+    const FlatStep *const first = plan.steps.data();
+    const FlatStep *const last = first + plan.steps.size();
+    const int32 stride = plan.size;
+    const uInt8 *const lastValue = data + int64(stride) * count;
+    uInt8 *value = data + int64(stride) * i;
+    const uInt8 *p = at;
+    int32 held = 0;
+    for (; i < count; ++i, value += stride) {
+      // The letters the window holds past the value's runs and counts:
+      // every string must fit in them.
+      intptr_t letters = end - p - plan.fixedFlat;
+      if (letters < 0) break;
+      const uInt8 *q = p;
+      int32 strings = 0;
+      for (const FlatStep *step = first; step != last; ++step) {
+        if (step->op == FlatOp::String) {
+          uInt8 *const slot = value + step->offset;
+          if (fetch) PrefetchAhead(slot, stride, lastValue);
+          const int32 length = LoadCountIn<kBig>(q, r.table_);
+          if (uInt32(length) > uintptr_t(letters)) goto stop;
+          const UHandle h = LoadHandle(slot);
+          if (h) {
+            uInt8 *const bytes = DSHandleDataAtSizeInline(h, length + 4);
+            if (!bytes) goto stop;
+            StoreField<int32>(bytes, length);
+            CopyBytes(bytes + 4, q + 4, length);
+            ++strings;
+          } else if (length) {
+            goto stop;
+          }
+          letters -= length;
+          q += 4 + length;
+        } else if (step->op == FlatOp::Clamp) {
+          ClampEnum(value + step->offset, step->width, uInt32(step->items));
+        } else {
+          ConvertStep(*step, q, value + step->offset, false, r.table_);
+          q += step->items * FlatItemSize(step->op);
+        }
+      }
+      held += strings;
+      p = q;
+    }
+  stop:
+    DSCountSameSizeResizes(held);
+    at = p;
+    return i;
+  }
+  // The one-pass reader of the plan's values from value i on: the value
+  // it stopped at.
+  int32 Refill(uInt8 *data, int32 i, int32 count) {
+    if (oneString) return big ? RefillStrings<true>(data, i, count) : RefillStrings<false>(data, i, count);
+    return big ? RefillValues<true>(data, i, count) : RefillValues<false>(data, i, count);
   }
   // At value i, once the batch is used up: the next batch. When its
   // handles cannot all be made at once, its strings are sized one by
@@ -480,7 +547,7 @@ struct ZRDataReader::PlannedWindow {
     if (length == 0 && !h) return true;
     if (used < made) {
       h = batch[used++];
-    } else if (h && DSHandleHasSizeInline(h, length + 4)) {
+    } else if (h && DSHandleDataAtSizeInline(h, length + 4)) {
       DSCountSameSizeResizes(1);
     } else if (DSSetHandleSizeOrNew(&h, length + 4) != kErrNone) {
       r.Fail(kErrStringMemory);
@@ -518,9 +585,7 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   window.Open();
   for (int32 i = 0; i < count; ++i) {
     if (window.used == window.made && i >= window.nextScan) {
-      if (window.oneString && (i = window.big ? window.RefillStrings<true>(data, i, count)
-                                              : window.RefillStrings<false>(data, i, count)) == count)
-        break;
+      if (!plan.strings.empty() && (i = window.Refill(data, i, count)) == count) break;
       window.MakeAhead(data, i, count);
     }
     if (window.oneString && window.used < window.made) {

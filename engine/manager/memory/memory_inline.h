@@ -15,12 +15,16 @@ inline int32 DSGetHandleSizeInline(UHandle h) {
   return memzone::HandleSize(zone, h);
 }
 
-// True when h is a valid DS handle of size bytes, which DSSetHandleSize to
-// that size leaves as it is; nothing is reported or counted. A caller that
-// leaves such handles as they are counts them by DSCountSameSizeResizes.
-[[gnu::always_inline]] inline bool DSHandleHasSizeInline(UHandle h, int32 size) {
+// The data of h where h is a valid DS handle of size bytes, which
+// DSSetHandleSize to that size leaves as it is; null otherwise. One
+// validation answers both, and nothing is reported or counted: a caller
+// that leaves such handles as they are counts them by
+// DSCountSameSizeResizes, and takes the general path for the others.
+[[gnu::always_inline]] inline UPtr DSHandleDataAtSizeInline(UHandle h, int32 size) {
   const memzone::Zone &zone = *memzone::gDS;
-  return memzone::ZoneCheckHandle(zone, h) && memzone::HandleSize(zone, h) == size;
+  if (!memzone::ZoneCheckHandle(zone, h)) return nullptr;
+  const UPtr data = *h;
+  return memzone::HeaderOfData(zone, uintptr_t(data))[memzone::kHdrSize] == size ? data : nullptr;
 }
 
 // Counts n resizes of handles to the size they have, as DSSetHandleSize

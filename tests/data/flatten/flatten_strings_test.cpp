@@ -181,8 +181,10 @@ TEST_F(FlattenStringsTest, ClustersHoldingStrings) {
 // handles held are kept (each string read into one counts as a resize,
 // whether its size changes or not), one is made for every other string
 // with bytes, and the texts come out right, across more strings than the
-// reader sizes at once, around datums left to the walk and in values of
-// one string each.
+// reader sizes at once, around datums left to the walk, around numbers
+// and in values of one string each. A value read in one pass up to a
+// handle of another size is read again from its start, and its handles
+// still count once each.
 TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
   // Element i's two strings, and what the value holds for each before
   // the read.
@@ -194,6 +196,7 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
     Held (*held)(int32 i, int32 k);
     bool walked;          // an array of I32 between the two strings
     bool single = false;  // one string per value, as a string array holds
+    bool number = false;  // an I32 between the two strings
   } rows[] = {
       {"none held, 400 values", 400, [](int32, int32) { return kNone; }, false},
       {"all held at their sizes", 400, [](int32, int32) { return kSameSize; }, false},
@@ -206,6 +209,11 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
       {"none held, an array between", 300, [](int32, int32) { return kNone; }, true},
       {"every other held, an array between", 300,
        [](int32 i, int32 k) { return (i + k) % 2 ? kNone : i % 3 ? kSameSize : kOtherSize; }, true},
+      {"all held at their sizes, a number between", 400, [](int32, int32) { return kSameSize; }, false, false, true},
+      {"all held, every seventh at another size, a number between", 400,
+       [](int32 i, int32 k) { return (2 * i + k) % 7 == 3 ? kOtherSize : kSameSize; }, false, false, true},
+      {"the second half held, a number between", 600, [](int32 i, int32) { return i >= 300 ? kSameSize : kNone; },
+       false, false, true},
       {"one string each, every third held", 400, [](int32 i, int32) { return i % 3 == 0 ? kOtherSize : kNone; },
        false, true},
       {"one string each, all held, every seventh at another size", 600,
@@ -220,15 +228,17 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
     SCOPED_TRACE(row.what);
     const Desc cluster = row.single   ? Cluster({Str()})
                          : row.walked ? Cluster({Str(), Array({-1}, Scalar(0x03)), Str()})
+                         : row.number ? Cluster({Str(), Scalar(0x03), Str()})
                                       : Cluster({Str(), Str()});
     const Bytes td = Array({-1}, cluster).Native();
-    const int32 size = row.single ? 4 : row.walked ? 12 : 8, second = row.walked ? 8 : 4;
+    const int32 size = row.single ? 4 : row.walked || row.number ? 12 : 8, second = row.walked || row.number ? 8 : 4;
     const int32 strings = row.single ? 1 : 2;
     flat::Builder flatBytes;
     flatBytes.Dims({row.count});
     for (int32 i = 0; i < row.count; ++i) {
       flatBytes.Str(text(i, 0));
       if (row.walked) flatBytes.Dims({1}).I32(i);
+      if (row.number) flatBytes.I32(i * 3 - 7);
       if (!row.single) flatBytes.Str(text(i, 1));
     }
     ExpectNoLeak(row.what, [&] {
@@ -268,6 +278,9 @@ TEST_F(FlattenStringsTest, ValuesPartlyHoldingHandles) {
             const UHandle numbers = Load<UHandle>(*value + 4 + size * i + 4);
             ASSERT_NE(numbers, nullptr);
             EXPECT_EQ(Load<int32>(*numbers + 4), i);
+          }
+          if (row.number && k == 0) {
+            ASSERT_EQ(Load<int32>(*value + 4 + size * i + 4), i * 3 - 7) << i;
           }
         }
       DeflateData(TD(td), &value, &value + 1);

@@ -250,8 +250,9 @@ TEST_F(MemoryBatchTest, CountsTheHandlesAtTheirSizesAlready) {
 }
 
 // A handle has its size when it is a valid DS handle of exactly that
-// size; any other is refused unreported. The check counts nothing and
-// changes nothing; the caller counts the handles it leaves as they are.
+// size, and the check then answers its data; any other is refused
+// unreported, with null. The check counts nothing and changes nothing;
+// the caller counts the handles it leaves as they are.
 TEST_F(MemoryBatchTest, TellsAHandleAtItsSizeAlready) {
   UHandle live = DSNewHandle(7);
   UHandle empty = DSNewHandle(0);
@@ -279,7 +280,7 @@ TEST_F(MemoryBatchTest, TellsAHandleAtItsSizeAlready) {
   for (const auto &row : rows) {
     SCOPED_TRACE(row.what);
     const MemCounters before = Counters();
-    EXPECT_EQ(DSHandleHasSizeInline(row.handle, row.size), row.has);
+    EXPECT_EQ(DSHandleDataAtSizeInline(row.handle, row.size), row.has ? *row.handle : nullptr);
     const MemCounters after = Counters();
     EXPECT_EQ(after.resizes, before.resizes);
     EXPECT_EQ(after.moves, before.moves);
