@@ -38,6 +38,9 @@ bool SetUp() {
   const uintptr_t dc = platform::CreateCompatibleDC(0);
   const bool measured = TGetFontTextMetrics(gFont, dc, &metrics) == kErrNone;
   (void)platform::DeleteDC(platform::HDC(dc));
+  // The width table is made the first time text is measured in the font.
+  TextSize size{};
+  TTextSize(reinterpret_cast<const uInt8 *>(kLine), 64, gFont, &size);
   if (!measured || !(FontEntryAt(gFont)->flags & kFontFlagWidthTable)) {
     std::fprintf(stderr, "the font has no width table\n");
     return false;
