@@ -267,8 +267,9 @@ void ReportBadHandle(UHandle h, const char *caller) {
 }
 
 MgErr ZoneAddMPBlock(Zone &zone) {
-  UPtr *block = static_cast<UPtr *>(platform::PoolAllocAligned(kMPBlockBytes, kMPBlockAlignment));
-  if (!block) return kErrMemFull;
+  void *unit = platform::PoolAllocAligned(kMPUnitBytes, kMPBlockAlignment);
+  if (!unit) return kErrMemFull;
+  UPtr *block = const_cast<UPtr *>(BlockBase(unit));
   // The new master pointers are chained in address order; the last one
   // leads on to what was free before.
   for (int32 i = 1; i < kMPPerBlock; ++i) block[i] = FreeLink(&block[i + 1]);
@@ -417,7 +418,7 @@ void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes) {
       *bytes += size;
     }
     UPtr *next = reinterpret_cast<UPtr *>(block[0]);
-    platform::PoolFree(block);
+    platform::PoolFree(reinterpret_cast<void *>(BlockUnit(block)));
     block = next;
   }
   zone->~Zone();

@@ -10,14 +10,20 @@
 // (never 0, bit 0 clear). Blocks are only ever added at the head of the
 // chain and are not freed before MemFinish.
 //
-// Each block starts on a 64 KiB boundary and, being shorter, ends before
-// the next one, so the only block an address can lie in starts at the
-// address with its low 16 bits cleared. A bit map in the zone record, one
-// bit for each 64 KiB boundary of the address space, says which of those
-// are the zone's blocks. Validation thus takes the same few steps however
-// many blocks there are, reads nothing at an address the map has not
-// vouched for, and takes no lock: a bit is set once its block is written
-// and is never cleared before MemFinish.
+// Each block lies in a 64 KiB unit of the address space of its own (the
+// pool block asked for it starts on a 64 KiB boundary), a whole number of
+// cache lines into it: the unit's number modulo kMPBlockColours says how
+// many. So the only block an address can lie in starts at that place of
+// the address's unit, found from the address alone. Were every block to
+// start at its unit's start, the master pointers at the same place of
+// different blocks would all fall in the same few sets of the processor's
+// caches, and checks of handles spread over many blocks would push one
+// another out of them. A bit map in the zone
+// record, one bit for each 64 KiB unit of the address space, says which
+// units hold the zone's blocks. Validation thus takes the same few steps
+// however many blocks there are, reads nothing at an address the map has
+// not vouched for, and takes no lock: a bit is set once its block is
+// written and is never cleared before MemFinish.
 //
 // Each handle's data sits in a pool block after a header of 16 bytes (AZ:
 // size, flags, back link to the master pointer, unused) or 8 bytes (DS:
@@ -85,7 +91,12 @@ constexpr int32 kMPPerBlock = 10000;
 constexpr size_t kMPBlockBytes = (kMPPerBlock + 1) * sizeof(UPtr);  // 40004
 constexpr int kMPBlockShift = 16;
 constexpr uintptr_t kMPBlockAlignment = uintptr_t(1) << kMPBlockShift;
-static_assert(kMPBlockBytes <= kMPBlockAlignment, "a block lies within one alignment unit");
+// Places of a block in its unit: this many, a cache line apart.
+constexpr uintptr_t kMPBlockColours = 256;
+constexpr uintptr_t kMPBlockColourStep = 64;
+// Bytes asked of the pool for a block, enough for it at any of its places.
+constexpr size_t kMPUnitBytes = kMPBlockBytes + (kMPBlockColours - 1) * kMPBlockColourStep;
+static_assert(kMPUnitBytes <= kMPBlockAlignment, "a block lies within one alignment unit");
 // Words of the block map: one bit for each place a block can start.
 constexpr size_t kBlockMapWords = (size_t(UINTPTR_MAX) >> kMPBlockShift) / 32 + 1;
 constexpr uintptr_t kFreeBit = 1;
@@ -146,9 +157,14 @@ inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
   counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
-// The one place a master-pointer block holding h can start.
+// The start of the 64 KiB unit that holds the address.
+inline uintptr_t BlockUnit(const void *address) { return uintptr_t(address) & ~(kMPBlockAlignment - 1); }
+
+// The one place a master-pointer block holding h can start: its unit's
+// start moved on by the unit's number of cache lines (see above).
 inline const UPtr *BlockBase(const void *h) {
-  return reinterpret_cast<const UPtr *>(uintptr_t(h) & ~(kMPBlockAlignment - 1));
+  const uintptr_t unit = BlockUnit(h);
+  return reinterpret_cast<const UPtr *>(unit + ((unit >> kMPBlockShift) % kMPBlockColours) * kMPBlockColourStep);
 }
 
 // True when h addresses one of the master pointers of the block.
@@ -159,8 +175,8 @@ inline bool BlockHolds(const UPtr *block, const void *h) {
   return std::rotr(uInt32(offset - sizeof(UPtr)), 2) < uInt32(kMPPerBlock);
 }
 
-// True when a master-pointer block of the zone starts at the aligned
-// address.
+// True when a master-pointer block of the zone starts at base, the place
+// BlockBase gives.
 inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
   const uintptr_t n = uintptr_t(base) >> kMPBlockShift;
   return (zone.blockMap[n / 32].load(std::memory_order_acquire) >> (n % 32)) & 1;

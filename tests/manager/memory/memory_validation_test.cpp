@@ -145,11 +145,13 @@ TEST_F(MemoryValidationTest, AddressesThatAreNotMasterPointersAreRefused) {
   }
 }
 
-// A block outside the zone that looks like one of its own, on the same
-// alignment, with a master pointer that holds a live handle's data
-// address: only the zone's own blocks count.
+// A block outside the zone that looks like one of its own, at the place
+// in its 64 KiB unit where one of the zone's would start, with a master
+// pointer that holds a live handle's data address: only the zone's own
+// blocks count.
 TEST_F(MemoryValidationTest, LookAlikeBlockOutsideTheZoneIsRefused) {
-  alignas(kMPBlockAlignment) static UPtr lookAlike[kMPPerBlock + 1];
+  alignas(kMPBlockAlignment) static UPtr unit[kMPBlockAlignment / sizeof(UPtr)];
+  UPtr *lookAlike = unit + (memzone::BlockBase(unit) - unit);
   for (const MemoryValidationZoneApi &zone : kMemoryValidationZones) {
     SCOPED_TRACE(zone.name);
     UHandle real = zone.newHandle(8);
