@@ -14,8 +14,8 @@
 //      system delivers after the input.
 // In modes 3 and 4 the posted flag keeps one message or timer outstanding.
 #include <atomic>
-#include <cerrno>
 
+#include "platform/threads/os_event.h"
 #include "platform/threads/os_thread.h"
 #include "platform/window/window.h"
 #include "ui/ui_internal.h"
@@ -34,7 +34,13 @@ std::atomic<ThEvent *> gSecondEvent{nullptr};
 // The wake thread is a thread of the system, not of the engine's thread
 // table: the window system ends it after the table is shut down.
 platform::OsThreadHandle gWakeThread;
+// Set by the wake thread as its last step, so that the end of the window
+// system can wait for it while serving what the thread sends.
+platform::OsEvent *gWakeThreadEnded = nullptr;
 constexpr size_t kWakeThreadStack = 64 * 1024;
+// How long the join may take once the thread said it ends, or once the
+// wait for that failed.
+constexpr int32 kWakeThreadJoinMs = 1000;
 
 // Input of the calling thread that a wake should not overtake: all but
 // sent messages.
@@ -74,12 +80,29 @@ void Deliver(int32 mode) {
 // that ends the thread never meets a destroyed event.
 void *ForwardWakes(void *argument) {
   auto *event = static_cast<ThEvent *>(argument);
+  platform::OsEvent *ended = gWakeThreadEnded;
   for (;;) {
     ThEventWait(event);
     if (gSecondEvent.load() != event) break;
     (void)platform::SendMessage(WRootOSWindow(), kWakeMessage, 0, 0);
   }
+  platform::OsEventSet(ended);
   return nullptr;
+}
+
+// Waits, on the main thread, until the wake thread has ended. The thread
+// may be sending to the root window: what it sends is served meanwhile, so
+// that the wait cannot deadlock. A thread that does not end is left to run
+// and logged; false then.
+bool AwaitWakeThread() {
+  while (platform::OsWaitAny(&gWakeThreadEnded, 1, -1, true, nullptr) == platform::WaitResult::kMessage) {
+    platform::MSG msg;
+    (void)platform::PeekMessage(&msg, platform::kThreadMessagesOnly, 0, 0, platform::PM_NOREMOVE);
+  }
+  if (platform::OsThreadJoin(gWakeThread, kWakeThreadJoinMs) == 0) return true;
+  DWarn("the wake thread did not end");
+  (void)platform::OsThreadDetach(gWakeThread);
+  return false;
 }
 }  // namespace
 
@@ -92,9 +115,16 @@ MgErr WWakeInit(void) {
     ThEventDestroy(event);
     return err;
   }
+  if (!(gWakeThreadEnded = platform::OsEventCreate(false))) {
+    ThEventDestroy(second);
+    ThEventDestroy(event);
+    return kErrTooManyFiles;
+  }
   gSecondEvent.store(second);
   if (platform::OsThreadStart(ForwardWakes, second, kWakeThreadStack, &gWakeThread) != 0) {
     gSecondEvent.store(nullptr);
+    (void)platform::OsEventClose(gWakeThreadEnded);
+    gWakeThreadEnded = nullptr;
     ThEventDestroy(second);
     ThEventDestroy(event);
     return kErrMemFull;
@@ -112,13 +142,11 @@ void WWakeTerm(void) {
   ThEvent *second = gSecondEvent.exchange(nullptr);
   if (!second) return;
   ThEventSignal(second);
-  // The wake thread may be sending to the root window: serve that until it
-  // has ended, so that waiting for it cannot deadlock.
-  while (platform::OsThreadJoin(gWakeThread, 1) == ETIMEDOUT) {
-    platform::MSG msg;
-    (void)platform::PeekMessage(&msg, platform::kThreadMessagesOnly, 0, 0, platform::PM_NOREMOVE);
-  }
+  // A thread left running may still use its events: they stay.
+  if (!AwaitWakeThread()) return;
   ThEventDestroy(second);
+  (void)platform::OsEventClose(gWakeThreadEnded);
+  gWakeThreadEnded = nullptr;
 }
 
 int32 WWakeMainLoop(void) {

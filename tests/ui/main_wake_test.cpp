@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window/desktop.h"
+#include "platform/window/window_internal.h"
 #include "tests/support/desktop_kit.h"
 #include "tests/ui/os_window_kit.h"
 #include "zr/ui_loop.h"
@@ -176,6 +177,28 @@ TEST_F(MainWakeTest, ANativeDialogDisablesTheRootWindowAndForADialogOfTheUserInt
     EXPECT_EQ(WCurrentWakeMode(), kWakeModeQuick);
     EXPECT_TRUE(IsWindowEnabled(WRootOSWindow()));
   }
+}
+
+// The end of the window system while the wake thread sends a wake to the
+// root window: the end serves the send, waits for the thread and returns
+// with the thread gone (its message queue, which goes when the thread
+// ends, is gone too); it neither deadlocks nor leaves the thread running.
+TEST_F(MainWakeTest, TheEndOfTheWindowSystemServesTheWakeThreadAndWaitsForIt) {
+  const int queuesBefore = window_detail::QueueCount();
+  WSetWakeMode(kWakeModeWakeThread);
+  WWakeMainLoop();
+  // The wake thread makes its queue when it sends, and then waits for the
+  // main thread, which serves nothing until the end of the window system.
+  for (int i = 0; i < 20000 && window_detail::QueueCount() == queuesBefore; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(window_detail::QueueCount(), queuesBefore + 1);
+  EXPECT_EQ(gRootWakes, 0);
+  WTermWindowSystem();
+  EXPECT_EQ(window_detail::QueueCount(), queuesBefore) << "the wake thread ended";
+  EXPECT_EQ(gRootWakes, 1) << "the wake was served during the end";
+  // Started again for the fixture's end.
+  ASSERT_EQ(WInitWindowSystem(), kErrNone);
+  gRootProc = SetWindowLongA(WRootOSWindow(), GWL_WNDPROC, reinterpret_cast<intptr_t>(CountingRootProc));
 }
 
 // A drag of a window's caption runs the window system's own loop inside

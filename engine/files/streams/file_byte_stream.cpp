@@ -3,9 +3,16 @@
 // up to date as it reads, writes and moves. A pipe or a terminal has no
 // position and no end known in advance: its stream is unbounded, its reads
 // end where the other side stops, and its position is the count of bytes
-// read through it. Nor can it be moved back, so a peek there keeps the
-// byte it read in the stream, and the next read or forward skip takes that
-// byte before the file's.
+// read through it.
+//
+// Nor can such a file move, while a scan reads ahead and moves back to
+// give back what it did not use. The stream therefore keeps the latest
+// bytes it read from an unbounded file in a block of twice kKeptBytes:
+// the bytes before the cursor were read, the ones after it were given back
+// (by a move back or a peek) and go out again before the file's. When the
+// block is full its newest kKeptBytes move to the front, so a move back of
+// up to kKeptBytes always works and each byte is moved at most once per
+// kKeptBytes read.
 #include <cstdarg>
 #include <cstring>
 
@@ -17,20 +24,25 @@
 
 namespace {
 int32 Deduct(int32 remaining, int32 used) { return used < remaining ? remaining - used : 0; }
+constexpr int32 kKeptBlockBytes = 2 * FileByteStream::kKeptBytes;
 }  // namespace
 
-FileByteStream::~FileByteStream() { ReleasePtr(); }
+FileByteStream::~FileByteStream() {
+  ReleasePtr();
+  if (kept_) DSDisposePtr(kept_);
+}
 
 MgErr FileByteStream::Attach(File file) {
   file_ = file;
   remaining_ = 0;
   unbounded_ = false;
   read_ = 0;
-  holding_ = false;
+  keptEnd_ = keptCursor_ = 0;
   int32 position = 0;
   // The file manager answers end of file when the file cannot be positioned.
   const MgErr tellErr = FMTell(file, &position);
   if (tellErr == kErrEOF) {
+    if (!kept_ && !(kept_ = DSNewPtr(size_t(kKeptBlockBytes)))) return kErrMemFull;
     unbounded_ = true;
     remaining_ = kUnboundedRemaining;
     return kErrNone;
@@ -64,17 +76,39 @@ void FileByteStream::ConsumeRead(int32 got) {
   read_ = got < kUnboundedRemaining - read_ ? read_ + got : kUnboundedRemaining;
 }
 
+int32 FileByteStream::TakeGivenBack(int32 n, UPtr out) {
+  const int32 waiting = keptEnd_ - keptCursor_;
+  const int32 count = n < waiting ? n : waiting;
+  if (count <= 0) return 0;
+  if (out) std::memcpy(out, kept_ + keptCursor_, size_t(count));
+  keptCursor_ += count;
+  ConsumeRead(count);
+  return count;
+}
+
+// Called with no byte given back, so the new bytes follow the cursor.
+void FileByteStream::Keep(const uInt8 *bytes, int32 n) {
+  if (!unbounded_ || n <= 0) return;
+  if (n >= kKeptBytes) {
+    std::memcpy(kept_, bytes + (n - kKeptBytes), size_t(kKeptBytes));
+    keptEnd_ = kKeptBytes;
+  } else {
+    if (keptEnd_ + n > kKeptBlockBytes) {
+      std::memmove(kept_, kept_ + (keptEnd_ - kKeptBytes), size_t(kKeptBytes));
+      keptEnd_ = kKeptBytes;
+    }
+    std::memcpy(kept_ + keptEnd_, bytes, size_t(n));
+    keptEnd_ += n;
+  }
+  keptCursor_ = keptEnd_;
+}
+
 Bool32 FileByteStream::IsValid() { return file_ != nullptr; }
 
 MgErr FileByteStream::Skip(int32 n) {
   if (n == 0) return kErrNone;
   if (!file_) return kErrArg;
-  // A held byte is the first one a forward move passes.
-  if (n > 0 && holding_) {
-    holding_ = false;
-    ConsumeRead(1);
-    if (--n == 0) return kErrNone;
-  }
+  if (unbounded_) return SkipUnbounded(n);
   int32 move = n;
   if (move > remaining_) move = remaining_;
   const int32 position = Position();
@@ -84,19 +118,35 @@ MgErr FileByteStream::Skip(int32 n) {
   return move != n ? kErrEOF : kErrNone;
 }
 
+// Back within the kept bytes; forward over the given-back bytes, then by
+// the file's seek, which fails on a file without a position.
+MgErr FileByteStream::SkipUnbounded(int32 n) {
+  if (n < 0) {
+    const int32 move = n < -keptCursor_ ? -keptCursor_ : n;
+    keptCursor_ += move;
+    read_ += move;
+    return move != n ? kErrEOF : kErrNone;
+  }
+  const int32 passed = TakeGivenBack(n, nullptr);
+  if (passed == n) return kErrNone;
+  if (MgErr err = FMSeek(file_, n - passed, kSeekFromCurrent)) return err;
+  ConsumeRead(n - passed);
+  return kErrNone;
+}
+
 MgErr FileByteStream::PeekByte(uInt8 *byte) {
-  if (holding_) {
-    *byte = held_;
+  if (keptCursor_ < keptEnd_) {
+    *byte = kept_[keptCursor_];
     return kErrNone;
   }
   *byte = 0;
   int32 got = 0;
   const MgErr err = FMRead(file_, 1, &got, byte);
   // Only a byte actually read is given back: to the file where it can move
-  // back, else kept here.
+  // back, else to the kept bytes.
   if (got == 1 && unbounded_) {
-    holding_ = true;
-    held_ = *byte;
+    Keep(byte, 1);
+    --keptCursor_;
   } else if (got == 1) {
     if (MgErr seekErr = FMSeek(file_, -1, kSeekFromCurrent)) return seekErr;
   }
@@ -104,15 +154,11 @@ MgErr FileByteStream::PeekByte(uInt8 *byte) {
 }
 
 MgErr FileByteStream::ReadByte(uInt8 *byte) {
-  if (holding_) {
-    holding_ = false;
-    *byte = held_;
-    ConsumeRead(1);
-    return kErrNone;
-  }
+  if (TakeGivenBack(1, byte) == 1) return kErrNone;
   *byte = 0;
   int32 got = 0;
   const MgErr err = FMRead(file_, 1, &got, byte);
+  Keep(byte, got);
   ConsumeRead(got);
   return err;
 }
@@ -123,17 +169,12 @@ MgErr FileByteStream::Read(int32 n, int32 *actual, void *buffer) {
   if (n < 0) return kErrArg;
   const int32 count = n > remaining_ ? remaining_ : n;
   UPtr out = static_cast<UPtr>(buffer);
-  int32 got = 0;
-  if (holding_ && count > 0) {
-    holding_ = false;
-    out[0] = held_;
-    got = 1;
-  }
+  const int32 given = TakeGivenBack(count, out);
   int32 fromFile = 0;
-  const MgErr err = count > got ? FMRead(file_, count - got, &fromFile, out + got) : kErrNone;
-  got += fromFile;
-  ConsumeRead(got);
-  if (actual) *actual = got;
+  const MgErr err = count > given ? FMRead(file_, count - given, &fromFile, out + given) : kErrNone;
+  Keep(out + given, fromFile);
+  ConsumeRead(fromFile);
+  if (actual) *actual = given + fromFile;
   if (err) return err;
   return count < n ? kErrEOF : kErrNone;
 }

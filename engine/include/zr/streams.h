@@ -78,9 +78,13 @@ class MemByteStream final : public ByteStream {
 // pipe or a terminal) the stream is unbounded: Remaining stays at
 // kUnboundedRemaining and Position counts the bytes read through the
 // stream since it was attached (what it writes goes to the other end).
-// Such a file cannot move back, so the stream holds the byte a peek took
-// from it and hands it out first to the next read or forward skip; a byte
-// still held when the stream goes is gone from the file.
+// Such a file cannot move, so the stream keeps the latest bytes read from
+// it (at least kKeptBytes of them): a move back gives kept bytes back, and
+// bytes given back or taken by a peek are handed out before the file's to
+// the next read or forward skip. A move back past the kept bytes stops at
+// the oldest one and answers 4; a move forward past the given-back bytes
+// fails as the file's seek does. Bytes given back when the stream goes are
+// gone from the file.
 class FileByteStream final : public ByteStream {
  public:
   FileByteStream() = default;
@@ -105,20 +109,32 @@ class FileByteStream final : public ByteStream {
   int32 Printf(const char *format, ...) override;
 
   static constexpr int32 kUnboundedRemaining = 0x7FFFFFFF;
+  // The fewest bytes read from an unbounded file that a move back can
+  // still give back.
+  static constexpr int32 kKeptBytes = 4096;
 
  private:
   // Counts bytes read or written off the remaining ones.
   void Consume(int32 used);
   // Consume for bytes read, which also move an unbounded stream's position.
   void ConsumeRead(int32 got);
+  // Hands out up to n bytes given back (into out unless it is NULL) and
+  // moves past them; their count.
+  int32 TakeGivenBack(int32 n, UPtr out);
+  // Keeps n bytes just read from an unbounded file.
+  void Keep(const uInt8 *bytes, int32 n);
+  [[nodiscard]] MgErr SkipUnbounded(int32 n);
 
   File file_ = nullptr;
   UPtr block_ = nullptr;
   bool unbounded_ = false;
   int32 read_ = 0;  // bytes read since the stream was attached
-  // The byte a peek took from an unbounded file, while not yet read.
-  bool holding_ = false;
-  uInt8 held_ = 0;
+  // The latest bytes read from an unbounded file, oldest first, in a block
+  // of twice kKeptBytes: kept_[0, keptEnd_) were read, the cursor stands
+  // at keptCursor_ and the bytes after it were given back.
+  UPtr kept_ = nullptr;
+  int32 keptEnd_ = 0;
+  int32 keptCursor_ = 0;
 };
 
 class InputBuf {

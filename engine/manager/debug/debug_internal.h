@@ -59,7 +59,8 @@ void CreateDebugOutput();
 void DisposeDebugOutput();
 void SendToDebugger(const std::string &text);
 
-// Report formats of the application and the version text.
+// Report formats of the application, and the version text of failure
+// alerts and log headers: the installed one, else the engine's version.
 ConstPStr ReportFormat(int32 index);
 const char *VersionText();
 

@@ -7,6 +7,7 @@
 
 #include "manager/debug/debug_internal.h"
 #include "platform/process/debug_output.h"
+#include "zr/app.h"
 #include "zr/config.h"
 #include "zr/memory.h"
 #include "zr/printf.h"
@@ -68,7 +69,13 @@ ConstPStr ReportFormat(int32 index) {
   return at < size && at + 1 + (*gMessages)[at] <= size ? *gMessages + at : nullptr;
 }
 
-const char *VersionText() { return gVersionText; }
+// Until the application installs its version text, the engine's version,
+// which the log names carry too.
+const char *VersionText() {
+  if (gVersionText[0]) return gVersionText;
+  const AppGlobals *globals = TheAppGlobals();
+  return globals ? globals->version : "";
+}
 }  // namespace dbg
 
 void DbgSetMessages(UHandle messages) {

@@ -605,4 +605,171 @@ TEST_F(DSLayoutTest, CopyProcedure11CopiesAMeasurementWithTheControllersType) {
   EXPECT_EQ(to[0], 0u);
   DSDisposeHandle(typeMap);
 }
+
+// The type map and the controller entries written by hand, byte by byte,
+// rather than with the descriptor builder and the entry struct, so that a
+// misreading of either form that the builder and the set-up share shows.
+// A type map holds descriptors in memory: the stored fields (u16 total
+// size, u8 type code, u8 flags, body) in the machine's byte order.
+namespace handmade {
+using Bytes = std::vector<uInt8>;
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+const Bytes kI32 = {0x04, 0x00,  // size 4
+                    0x03,        // code I32
+                    0x00};       // flags
+const Bytes kU8 = {0x04, 0x00, 0x05, 0x00};  // size 4, code U8, flags
+const Bytes kString = {0x08, 0x00,               // size 8
+                       0x30, 0x00,               // code String, flags
+                       0xFF, 0xFF, 0xFF, 0xFF};  // length bound -1: variable
+// Opaque blocks: size 10, code 0x63, flags, i32 byte count, i16 alignment.
+const Bytes kHeaderBlock = {0x0A, 0x00, 0x63, 0x00, 0x50, 0x01, 0x00, 0x00, 0x04, 0x00};   // 336, 4
+const Bytes kLayoutBlock = {0x0A, 0x00, 0x63, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x04, 0x00};   // 192, 4
+const Bytes kOddLayoutBlock = {0x0A, 0x00, 0x63, 0x00, 0xC1, 0x00, 0x00, 0x00, 0x01, 0x00};  // 193, 1
+const Bytes kTableBlock = {0x0A, 0x00, 0x63, 0x00, 0x78, 0x00, 0x00, 0x00, 0x04, 0x00};    // 120, 4
+const Bytes kListsBlock = {0x0A, 0x00, 0x63, 0x00, 0x30, 0x00, 0x00, 0x00, 0x04, 0x00};    // 48, 4
+const Bytes kBlock16 = {0x0A, 0x00, 0x63, 0x00, 0x10, 0x00, 0x00, 0x00, 0x04, 0x00};       // 16, 4
+const Bytes kBlock44 = {0x0A, 0x00, 0x63, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x04, 0x00};       // 44, 4
+
+// Clusters: size, code 0x50, flags, u16 element count, the elements.
+// The transfer header: three I32 (size 18).
+const Bytes kHeader = Join({{0x12, 0x00, 0x50, 0x00, 0x03, 0x00}, kI32, kI32, kI32});
+// Transfer records: the header, then the value's five buffers.
+const Bytes kI32Record = Join({{0x2C, 0x00, 0x50, 0x00, 0x06, 0x00}, kHeader, kI32, kI32, kI32, kI32, kI32});  // 44
+const Bytes kStringRecord =
+    Join({{0x40, 0x00, 0x50, 0x00, 0x06, 0x00}, kHeader, kString, kString, kString, kString, kString});  // 64
+const Bytes kStringInHeaderRecord =
+    Join({{0x30, 0x00, 0x50, 0x00, 0x06, 0x00}, {0x16, 0x00, 0x50, 0x00, 0x03, 0x00}, kString, kI32, kI32, kI32, kI32,
+          kI32, kI32, kI32});  // 48, its header a string and two I32 (22)
+const Bytes kStringAmongI32Record =
+    Join({{0x30, 0x00, 0x50, 0x00, 0x06, 0x00}, kHeader, kI32, kI32, kString, kI32, kI32});  // 48
+const Bytes kUntypedStringRecord =
+    Join({{0x2A, 0x00, 0x50, 0x00, 0x03, 0x00}, kHeader, kString, kBlock16});  // 42: a string, then 16 bytes
+// A record of bytes only, aligned to 1: twelve U8 as its header (54),
+// then five U8 buffers.
+const Bytes kByteRecord = Join({{0x50, 0x00, 0x50, 0x00, 0x06, 0x00},
+                                {0x36, 0x00, 0x50, 0x00, 0x0C, 0x00},
+                                kU8, kU8, kU8, kU8, kU8, kU8, kU8, kU8, kU8, kU8, kU8, kU8,
+                                kU8, kU8, kU8, kU8, kU8});  // 80
+// The lists' block as a string and 44 bytes (24).
+const Bytes kListsOverString = Join({{0x18, 0x00, 0x50, 0x00, 0x02, 0x00}, kString, kBlock44});
+// The parameter table's area: eleven I32 (50).
+const Bytes kParamArea = Join({{0x32, 0x00, 0x50, 0x00, 0x0B, 0x00}, kI32, kI32, kI32, kI32, kI32, kI32, kI32, kI32,
+                               kI32, kI32, kI32});
+
+// A data-controller entry of 60 bytes, its fields at their byte positions.
+Bytes Entry(int16 index, int8 connector, int32 typeIndex, uInt8 copyProc, uInt8 initByte, uInt8 indicator) {
+  Bytes e(60, 0);
+  e[0] = uInt8(index);  // i16 index in the panel's list
+  e[1] = uInt8(uInt16(index) >> 8);
+  // 2, u16 flags: none
+  e[4] = initByte;           // copied into transfer-header byte 11
+  e[7] = uInt8(connector);   // connector index
+  // 8, i32 transfer-header offset: filled by the set-up
+  for (int i = 0; i < 4; ++i) e[size_t(12 + i)] = uInt8(uInt32(typeIndex) >> (8 * i));  // i32 type index
+  e[22] = indicator;  // indicator byte
+  e[44] = copyProc;   // copy-procedure index
+  return e;
+}
+
+int32 WordAt(const uInt8 *at) {
+  return int32(uInt32(at[0]) | uInt32(at[1]) << 8 | uInt32(at[2]) << 16 | uInt32(at[3]) << 24);
+}
+uInt16 SizeWord(const Bytes &td) { return uInt16(td[0] | td[1] << 8); }
+}  // namespace handmade
+
+// Type maps and entries written by hand: sound records are set up with
+// the offsets the element sizes and alignments give; each refusal comes
+// from the fault its bytes hold.
+TEST_F(DSLayoutTest, HandWrittenTypeMapsAndEntriesAreSetUpOrRefused) {
+  using namespace handmade;
+  // The map: a cluster of seven elements (header block, layout record,
+  // two transfer records, controller table, lists' block, parameter area).
+  const auto map = [](uInt16 size, const Bytes &second, const Bytes &lists) {
+    return Join({{uInt8(size), uInt8(size >> 8), 0x50, 0x00, 0x07, 0x00}, kHeaderBlock, kLayoutBlock, kI32Record,
+                 second, kTableBlock, lists, kParamArea});
+  };
+  const struct Case {
+    const char *what;
+    Bytes typeMap;
+    int32 tableAt;          // the controller table's offset in the data space
+    int32 secondTypeIndex;  // the second entry's type index
+    uInt8 secondCopy;
+    const char *message;    // null: set up
+    bool listsHoldString;
+  } cases[] = {
+      {"two I32 records", map(0xB8, kI32Record, kListsBlock), kControllers, 3, 3, nullptr, false},
+      {"a string record typed for all its buffers", map(0xCC, kStringRecord, kListsBlock), kControllers, 3, 7,
+       nullptr, false},
+      {"lists over a string", map(0xC6, kI32Record, kListsOverString), kControllers, 3, 3, nullptr, true},
+      {"a string in the transfer header", map(0xBC, kStringInHeaderRecord, kListsBlock), kControllers, 3, 3,
+       "data controller 1 of the data space has a transfer header that holds handles", false},
+      {"a string among an I32's buffers", map(0xBC, kStringAmongI32Record, kListsBlock), kControllers, 3, 3,
+       "data controller 1 of the data space has handles among its buffers", false},
+      {"a string's buffers typed as bytes", map(0xB6, kUntypedStringRecord, kListsBlock), kControllers, 3, 0,
+       "data controller 1 of the data space has a buffer its type map does not type as its value", false},
+      {"the record of the first entry", map(0xB8, kI32Record, kListsBlock), kControllers, 2, 3,
+       "data controller 1 of the data space has the transfer record of an earlier data controller", false},
+      // A layout block of 193 bytes puts the byte record at 529; the data
+      // space is packed, so the I32 record follows at 546, the table at 578.
+      {"a record off a 4-byte boundary",
+       Join({{0xDC, 0x00, 0x50, 0x00, 0x07, 0x00}, kHeaderBlock, kOddLayoutBlock, kByteRecord, kI32Record, kTableBlock,
+             kListsBlock, kParamArea}),
+       578, 3, 3, "data controller 0 of the data space has a misaligned transfer record", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SizeWord(c.typeMap), c.typeMap.size()) << "the map's size word";
+    LayoutFixture f(2);
+    f.vi.kind = kVIKindTopLevel;
+    DSDisposeHandle(f.typeMap);
+    f.typeMap = DSNewHandle(c.typeMap.size());
+    ASSERT_NE(f.typeMap, nullptr);
+    std::memcpy(*f.typeMap, c.typeMap.data(), c.typeMap.size());
+    DSField<UHandle>(f.ds, ZR_DS_TYPE_MAP) = f.typeMap;
+    std::memset(f.ds + kControllers, 0, 120);
+    const Bytes entries =
+        Join({Entry(0, 0, 2, 3, 1, 0), Entry(1, 1, c.secondTypeIndex, c.secondCopy, 0, 1)});
+    std::memcpy(f.ds + c.tableAt, entries.data(), entries.size());
+    UHandle text = nullptr;  // the string the lists' block holds
+    if (c.listsHoldString) {
+      text = DSNewHandle(4);
+      ASSERT_NE(text, nullptr);
+      DSField<UHandle>(f.ds, kLists) = text;
+    }
+    MgErr err = kErrNone;
+    const std::string said = CaptureDebugOutput([&] { err = InitDSLayout(f.ds); });
+    if (c.message) {
+      EXPECT_EQ(err, kErrBadData);
+      EXPECT_NE(said.find(c.message), std::string::npos) << said;
+      EXPECT_EQ(DSControllerCount(f.ds), 0) << "the table is dropped";
+      continue;
+    }
+    ASSERT_EQ(err, kErrNone) << said;
+    const uInt8 *first = f.ds + kControllers, *second = first + 60;
+    EXPECT_EQ(WordAt(first + 8), kArea0) << "transfer header";
+    EXPECT_EQ(WordAt(first + 24), kArea0 + 12) << "data offset";
+    EXPECT_EQ(WordAt(first + 16), 4) << "data size";
+    EXPECT_EQ(WordAt(first + 28), kArea0 + 12 + 2 * 4) << "transfer buffer, multithreaded";
+    EXPECT_EQ(f.ds[kArea0 + 11], 1) << "transfer-header byte 11 from entry byte 4";
+    EXPECT_EQ(WordAt(second + 8), kArea1);
+    EXPECT_EQ(WordAt(second + 24), kArea1 + 12);
+    EXPECT_EQ(WordAt(second + 16), 4);
+    EXPECT_EQ(DSField<uInt32 *>(f.ds, ZR_DS_PARAM_TABLE), reinterpret_cast<uInt32 *>(f.ds + kParams));
+    if (text) {
+      EXPECT_EQ(f.L(33), 0) << "no lists over the string";
+      EXPECT_EQ(f.L(kLayoutRequired), 0);
+      EXPECT_EQ(DSField<UHandle>(f.ds, kLists), text) << "the handle is not written over";
+      DSDisposeHandle(text);
+    } else {
+      EXPECT_EQ(f.L(19), kLists);
+      EXPECT_EQ(f.L(33), kLists + 28);
+    }
+  }
+}
 }  // namespace

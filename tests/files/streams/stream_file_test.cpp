@@ -99,14 +99,16 @@ TEST_F(FileStreamTest, AttachesToAPipe) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(memcmp(p, "wor", 3), 0);
   EXPECT_EQ(source.Remaining(), FileByteStream::kUnboundedRemaining);
-  // A pipe cannot move: the failed seek is reported, not taken for a move.
+  // A pipe cannot move forward: the failed seek is reported, not taken
+  // for a move. A move back gives back a byte the stream kept.
   EXPECT_NE(source.Skip(1), kErrNone);
-  EXPECT_EQ(source.Skip(-1), kErrEOF);
+  EXPECT_EQ(source.Skip(-1), kErrNone);
+  EXPECT_EQ(source.Position(), 8);
 
   // With the last writer gone the read gives what was left and end of file.
   EXPECT_EQ(FMClose(writeEnd), kErrNone);
   EXPECT_EQ(source.Read(10, &actual, out), kErrEOF);
-  EXPECT_EQ(std::string(out, size_t(actual)), "ld42");
+  EXPECT_EQ(std::string(out, size_t(actual)), "rld42");
   EXPECT_EQ(FMClose(readEnd), kErrNone);
 }
 
@@ -151,11 +153,14 @@ TEST_F(FileStreamTest, APeekAtAPipeKeepsItsByte) {
   EXPECT_EQ(source.Read(1, &actual, out), kErrNone);
   EXPECT_EQ(std::string(out, size_t(actual)), "e");
 
-  // A move back cannot give back a byte already read; the held one stays.
+  // A move back after a peek gives back the byte read before it; the
+  // peeked one stays behind it.
   EXPECT_EQ(source.PeekByte(&b), kErrNone);
-  EXPECT_EQ(source.Skip(-1), kErrEOF);
-  EXPECT_EQ(source.Position(), 5);
-  EXPECT_EQ(source.Skip(1), kErrNone);  // passes the held 'f'
+  EXPECT_EQ(source.Skip(-1), kErrNone);
+  EXPECT_EQ(source.Position(), 4);
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, 'e');
+  EXPECT_EQ(source.Skip(1), kErrNone);  // passes the peeked 'f'
   EXPECT_EQ(source.Position(), 6);
   EXPECT_EQ(source.ReadByte(&b), kErrNone);
   EXPECT_EQ(b, 'g');
@@ -205,6 +210,133 @@ TEST_F(FileStreamTest, NumbersScanFromAPipe) {
   uInt8 b = 0;
   EXPECT_EQ(source.ReadByte(&b), kErrNone);
   EXPECT_EQ(b, ';');
+  EXPECT_EQ(FMClose(readEnd), kErrNone);
+}
+
+// A scan reads ahead and moves back over what it did not use; on a pipe
+// such a move used to fail, so the bytes read ahead were lost. Moves back
+// and forward over the kept bytes, mixed with peeks and reads.
+TEST_F(FileStreamTest, AMoveBackOnAPipeGivesBackTheBytesRead) {
+  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
+  File writeEnd = Open("pipe");
+  File readEnd = Open("pipe", 0, kAccessRead);
+  ASSERT_NE(writeEnd, nullptr);
+  ASSERT_NE(readEnd, nullptr);
+  int32 written = 0;
+  ASSERT_EQ(FMWrite(writeEnd, 10, &written, "abcdefghij"), kErrNone);
+  EXPECT_EQ(FMClose(writeEnd), kErrNone);
+  FileByteStream source;
+  ASSERT_EQ(source.Attach(readEnd), kErrNone);
+
+  char out[16] = {};
+  int32 actual = -1;
+  uInt8 b = 0;
+  EXPECT_EQ(source.Read(5, &actual, out), kErrNone);
+  EXPECT_EQ(source.Skip(-3), kErrNone);
+  EXPECT_EQ(source.Position(), 2);
+  // Partly given back, partly from the pipe.
+  EXPECT_EQ(source.Read(4, &actual, out), kErrNone);
+  EXPECT_EQ(std::string(out, size_t(actual)), "cdef");
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'g');
+  EXPECT_EQ(source.Skip(-6), kErrNone);
+  EXPECT_EQ(source.Position(), 0);
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, 'a');
+  // Back past the first byte stops there, as at the start of a file.
+  EXPECT_EQ(source.Skip(-2), kErrEOF);
+  EXPECT_EQ(source.Position(), 0);
+  EXPECT_EQ(source.Skip(3), kErrNone);
+  EXPECT_EQ(source.Position(), 3);
+  EXPECT_EQ(source.PeekByte(&b), kErrNone);
+  EXPECT_EQ(b, 'd');
+  // Forward past the given-back bytes the pipe cannot move; the bytes the
+  // skip passed stay passed.
+  EXPECT_NE(source.Skip(6), kErrNone);
+  EXPECT_EQ(source.Position(), 7);
+  EXPECT_EQ(source.Read(8, &actual, out), kErrEOF);
+  EXPECT_EQ(std::string(out, size_t(actual)), "hij");
+  EXPECT_EQ(source.Position(), 10);
+  EXPECT_EQ(source.Skip(-2), kErrNone);
+  UPtr p = source.GetPtr(2);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(memcmp(p, "ij", 2), 0);
+  EXPECT_EQ(FMClose(readEnd), kErrNone);
+}
+
+// Past the size of the kept block the oldest bytes go, but a move back of
+// kKeptBytes always works, whether the bytes came one by one or in one
+// read larger than the block; a longer move stops at the oldest kept byte
+// with 4, and the byte there is the right one.
+TEST_F(FileStreamTest, APipeKeepsTheLatestBytesRead) {
+  const int32 kept = FileByteStream::kKeptBytes;
+  const int32 length = 3 * kept + 5;  // fits in a pipe's buffer
+  const std::string bytes = Counting(length);
+  for (const bool oneByOne : {true, false}) {
+    SCOPED_TRACE(oneByOne ? "one by one" : "in one read");
+    const std::string name = oneByOne ? "pipe1" : "pipe2";
+    ASSERT_EQ(mkfifo(Native(name).c_str(), 0600), 0);
+    File writeEnd = Open(name);
+    File readEnd = Open(name, 0, kAccessRead);
+    ASSERT_NE(writeEnd, nullptr);
+    ASSERT_NE(readEnd, nullptr);
+    int32 written = 0;
+    ASSERT_EQ(FMWrite(writeEnd, length, &written, bytes.data()), kErrNone);
+    ASSERT_EQ(written, length);
+    EXPECT_EQ(FMClose(writeEnd), kErrNone);
+    FileByteStream source;
+    ASSERT_EQ(source.Attach(readEnd), kErrNone);
+    std::string in(size_t(length), '\0');
+    int32 actual = 0;
+    if (oneByOne) {
+      for (int32 i = 0; i < length; ++i) {
+        uInt8 b = 0;
+        ASSERT_EQ(source.ReadByte(&b), kErrNone);
+        in[size_t(i)] = char(b);
+      }
+    } else {
+      ASSERT_EQ(source.Read(length, &actual, in.data()), kErrNone);
+    }
+    EXPECT_EQ(in, bytes);
+
+    EXPECT_EQ(source.Skip(-kept), kErrNone);
+    EXPECT_EQ(source.Position(), length - kept);
+    std::string again(size_t(kept), '\0');
+    ASSERT_EQ(source.Read(kept, &actual, again.data()), kErrNone);
+    EXPECT_EQ(again, bytes.substr(size_t(length - kept)));
+
+    EXPECT_EQ(source.Skip(-length), kErrEOF);
+    const int32 at = source.Position();
+    EXPECT_GE(at, length - 2 * kept);
+    EXPECT_LE(at, length - kept);
+    uInt8 b = 0;
+    ASSERT_EQ(source.ReadByte(&b), kErrNone);
+    EXPECT_EQ(char(b), bytes[size_t(at)]);
+    EXPECT_EQ(FMClose(readEnd), kErrNone);
+  }
+}
+
+// The number scanners read a number to its end and move back to measure
+// it, then read it again: on a pipe the second read used to find nothing.
+TEST_F(FileStreamTest, ANumberMeasuredOnAPipeIsReadAgain) {
+  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
+  File writeEnd = Open("pipe");
+  File readEnd = Open("pipe", 0, kAccessRead);
+  ASSERT_NE(writeEnd, nullptr);
+  ASSERT_NE(readEnd, nullptr);
+  int32 written = 0;
+  ASSERT_EQ(FMWrite(writeEnd, 8, &written, "-3.25e2x"), kErrNone);
+  EXPECT_EQ(FMClose(writeEnd), kErrNone);
+  FileByteStream source;
+  ASSERT_EQ(source.Attach(readEnd), kErrNone);
+  EXPECT_EQ(StreamNumberText(&source, 100, '.'), 7);
+  EXPECT_EQ(source.Position(), 0);
+  double value = 0;
+  EXPECT_TRUE(StreamScanFloat(&source, 100, kNumDouble, &value, '.'));
+  EXPECT_EQ(value, -325.0);
+  uInt8 b = 0;
+  EXPECT_EQ(source.ReadByte(&b), kErrNone);
+  EXPECT_EQ(b, 'x');
   EXPECT_EQ(FMClose(readEnd), kErrNone);
 }
 

@@ -82,6 +82,29 @@ TEST_F(DiagnosticsTest, SecondStartMovesTheLogAside) {
   EXPECT_NE(current.find("#AppKind: AppLib\n"), std::string::npos) << current;
 }
 
+// The header names the engine's version, the one the log's name carries;
+// the line used to stay empty while no version text was installed.
+TEST_F(DiagnosticsTest, TheLogHeaderNamesTheVersionOfTheLogName) {
+  struct Restore {
+    char *version;
+    std::string kept;
+    ~Restore() { strcpy(version, kept.c_str()); }
+  } restore{TheAppGlobals()->version, TheAppGlobals()->version};
+  strcpy(TheAppGlobals()->version, "9.8.7");
+  ASSERT_EQ(RunStarted("", DbgFlags(), [] {}), 0);
+  EXPECT_NE(LogName("cur.txt").find("/diagtest_9.8.7_"), std::string::npos) << LogName("cur.txt");
+  const std::string log = CurrentLog();
+  EXPECT_NE(log.find("\n#AppName: diagtest\n#Version: 9.8.7\n#AppKind: AppLib\n\n\n"), std::string::npos) << log;
+  // A version text the application installs is the one the header names.
+  ASSERT_EQ(RunStarted("", DbgFlags(), [] {
+              DbgSetVersionText("9.8.7f2");
+              DbgReleaseSettings();
+              EXPECT_EQ(DbgInit(), kErrNone);
+            }),
+            0);
+  EXPECT_NE(CurrentLog().find("\n#Version: 9.8.7f2\n"), std::string::npos) << CurrentLog();
+}
+
 // Each run is its own process: the log of the run before is kept.
 TEST_F(DiagnosticsTest, TheNextRunFindsThePreviousLog) {
   ASSERT_EQ(RunStarted("", DbgFlags(), [] { DWarn("earlier process"); }), 0);
