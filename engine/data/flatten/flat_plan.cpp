@@ -120,6 +120,29 @@ struct CompileWalk : DatumWalk<CompileWalk, void> {
   }
 };
 
+// Sets the plan's valueOrder where its values convert by one byte
+// shuffle (see FlatPlan::byValueOrder).
+void SetValueOrder(FlatPlan &plan) {
+  if (!plan.onlyRuns || plan.size != plan.fixedFlat || plan.size > 16) return;
+  for (int32 b = 0; b < 16; ++b) plan.valueOrder[b] = uInt8(b);
+  for (const FlatStep &step : plan.steps) {
+    if (step.offset != step.flatOffset) return;
+    int32 size = 0;
+    switch (step.op) {
+      case FlatOp::Bytes: continue;
+      case FlatOp::Swap2: size = 2; break;
+      case FlatOp::Swap4: size = 4; break;
+      case FlatOp::Swap8: size = 8; break;
+      default: return;
+    }
+    for (int32 k = 0; k < step.items; ++k) {
+      const int32 item = step.offset + k * size;
+      for (int32 j = 0; j < size; ++j) plan.valueOrder[item + j] = uInt8(item + size - 1 - j);
+    }
+  }
+  plan.byValueOrder = true;
+}
+
 }  // namespace
 
 std::shared_ptr<const FlatPlan> CompileFlatPlan(const TypeDesc *cluster) {
@@ -131,6 +154,7 @@ std::shared_ptr<const FlatPlan> CompileFlatPlan(const TypeDesc *cluster) {
   // A cluster of nothing is left to the walk, which touches no stream for it.
   if (plan->steps.empty()) return nullptr;
   plan->size = DataSize(cluster);
+  SetValueOrder(*plan);
   if (plan->selfContained && !plan->onlyRuns) {
     int32 runs = 0;
     for (const FlatStep &step : plan->steps) {

@@ -115,21 +115,43 @@ template <bool kBigEndian>
   return at - room;
 }
 
+// Asks memory ahead for the strings of the values to come, while the
+// values before them are written: the master pointers of the value kFar
+// values past value, and the strings' bytes kNear values past it, found
+// by the master pointers asked for then. Values up to end; only where
+// CanPrefetch() holds. A value's strings are of different sizes, and
+// blocks of different sizes lie apart however they were made; a loop
+// that asked for a whole block of values' strings before writing them
+// waited for all of them first.
+constexpr int32 kNear = 32, kFar = 64;
+[[gnu::always_inline]] inline void PrefetchValuesAhead(const FlatPlan &plan, const uInt8 *value,
+                                                       const uInt8 *end) {
+  const int32 stride = plan.size;
+  if (end - value <= kNear * stride) return;
+  const uInt8 *const near = value + kNear * stride, *const far = value + kFar * stride;
+  for (const FlatStringSpot &spot : plan.strings) {
+    if (end - value > kFar * stride) PrefetchLine(LoadHandle(far + spot.offset));
+    if (const UHandle h = LoadHandle(near + spot.offset)) PrefetchLine(*h);
+  }
+}
+
 // Writes n values of a plan of strings and runs into room, which has
 // limit bytes, in one pass: each value step by step, its runs converted
-// where they go between its strings. Returns their flat size, or -1 as
-// FillStrings. A function of its own, as FillStrings is; it takes more
-// than 1 KiB.
+// where they go between its strings, the strings of values up to end
+// asked for ahead. Returns their flat size, or -1 as FillStrings. A
+// function of its own, as FillStrings is; it takes more than 1 KiB.
 template <bool kBigEndian>
 [[gnu::noinline, gnu::aligned(2048)]] int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n,
-                                                     uInt8 *room, int32 limit, const Endianizer *table) {
+                                                     const uInt8 *end, uInt8 *room, int32 limit,
+                                                     const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
-  for (const FlatStringSpot &spot : plan.strings) PrefetchStrings(value + spot.offset, plan.size, n);
+  const bool fetch = CanPrefetch();
   const FlatStep *const first = plan.steps.data();
   const FlatStep *const last = first + plan.steps.size();
   uInt8 *at = room;
   int32 left = limit;
-  for (; n > 0; --n, value += plan.size)
+  for (; n > 0; --n, value += plan.size) {
+    if (fetch) PrefetchValuesAhead(plan, value, end);
     for (const FlatStep *step = first; step != last; ++step) {
       if (step->op == FlatOp::String) {
         const int32 bytes = PutString(value + step->offset, at, &left, order);
@@ -143,13 +165,15 @@ template <bool kBigEndian>
         at += bytes;
       }
     }
+  }
   return at - room;
 }
 
 // Writes n values of a plan with strings into room, which has limit
 // bytes: their flat size, or -1 where a string's count is negative or the
-// values do not fit (what went before stays written).
-int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, int32 limit,
+// values do not fit (what went before stays written). The values to be
+// written after them reach up to end.
+int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, const uInt8 *end, uInt8 *room, int32 limit,
                const Endianizer *table) {
   const bool big = table == &kBigEndianizer;
   // Values of one string each, as string arrays hold, have no runs.
@@ -158,8 +182,8 @@ int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, uInt8 *room, 
     return big ? FillStrings<true>(slot, plan.size, n, room, limit, table)
                : FillStrings<false>(slot, plan.size, n, room, limit, table);
   }
-  return big ? FillValues<true>(plan, values, n, room, limit, table)
-             : FillValues<false>(plan, values, n, room, limit, table);
+  return big ? FillValues<true>(plan, values, n, end, room, limit, table)
+             : FillValues<false>(plan, values, n, end, room, limit, table);
 }
 
 }  // namespace
@@ -179,6 +203,7 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
     return counted ? int32(total) : 0;
   }
   int32 written = 0;
+  const uInt8 *const end = data + int64(plan.size) * count;
   for (int32 start = 0; start < count && !error_; start += kBlock) {
     const int32 n = std::min(kBlock, count - start);
     const uInt8 *values = data + int64(plan.size) * start;
@@ -188,7 +213,7 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
     uInt32 available = 0;
     if (UPtr room = sink_ ? sink_->Room(&available) : nullptr) {
       const int32 limit = int32(std::min<int64>(available, 0x7FFFFFFF - int64(written)));
-      const int64 filled = FillFlat(plan, values, n, room, limit, table_);
+      const int64 filled = FillFlat(plan, values, n, end, room, limit, table_);
       if (filled >= 0) {
         (void)Reserve(uInt32(filled), &counted);  // the bytes at room, as the sink said
         if (counted) written += int32(filled);
@@ -203,7 +228,7 @@ int32 ZRDataWriter::WritePlanned(const FlatPlan &plan, const TypeDesc *td, const
       Fail(kErrArg);
       return written;
     }
-    if (UPtr room = Reserve(uInt32(bytes), &counted)) (void)FillFlat(plan, values, n, room, int32(bytes), table_);
+    if (UPtr room = Reserve(uInt32(bytes), &counted)) (void)FillFlat(plan, values, n, end, room, int32(bytes), table_);
     if (counted) written += int32(bytes);
   }
   return written;

@@ -23,6 +23,23 @@ std::chrono::steady_clock::duration TimeSwapRun(bool ssse3) {
   }
   return best;
 }
+// Converts values of size bytes by the byte shuffle order, one 16-byte
+// load, shuffle and store each, as long as a value's 16 bytes lie within
+// the count values: the number of values converted. Each store reaches
+// into the values after it with their bytes as they were, which their
+// own conversion then overwrites.
+__attribute__((target("ssse3"))) int32 ShuffleValuesSSSE3(const uInt8 *from, uInt8 *to, int32 count, int32 size,
+                                                          const uInt8 *order) {
+  const __m128i shuffle = _mm_loadu_si128(reinterpret_cast<const __m128i *>(order));
+  const int64 bytes = int64(count) * size;
+  if (bytes < 16) return 0;
+  const int32 n = int32((bytes - 16) / size) + 1;
+  for (int32 i = 0; i < n; ++i, from += size, to += size)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)), shuffle));
+  return n;
+}
+
 }  // namespace
 
 bool SwapRunUsesSSSE3() {
@@ -59,6 +76,13 @@ void ConvertPlanRuns(const FlatPlan &plan, const uInt8 *from, uInt8 *to, int32 c
   constexpr int32 kBlock = 256;
   const int32 fromSize = toFlat ? plan.size : plan.fixedFlat;
   const int32 toSize = toFlat ? plan.fixedFlat : plan.size;
+  // Values that convert by one shuffle go a value at a time, which beats a
+  // pass per run over strided fields; the last few, whose 16 bytes would
+  // reach past the values, go by the runs below.
+  if (plan.byValueOrder && table == &kBigEndianizer && SwapRunUsesSSSE3()) {
+    const int32 done = ShuffleValuesSSSE3(from, to, count, plan.size, plan.valueOrder);
+    from += int64(done) * plan.size, to += int64(done) * plan.size, count -= done;
+  }
   for (int32 start = 0; start < count; start += kBlock) {
     const int32 n = std::min(kBlock, count - start);
     const uInt8 *values = from + int64(start) * fromSize;

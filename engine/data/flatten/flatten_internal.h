@@ -188,6 +188,14 @@ struct FlatPlan {
   // not at all, and more than 2 GB of them are refused, as such clusters
   // always were.
   bool allOrNothing = true;
+  // Plans of runs only of copies and reversals whose values take at most
+  // 16 bytes and lie in memory as in the flat form, without padding: a
+  // value converts either way by one byte shuffle, byte b of the result
+  // taken from byte valueOrder[b] (the bytes past the value from where
+  // they are, so that a shuffle of 16 bytes leaves the next value's bytes
+  // as they were).
+  bool byValueOrder = false;
+  uInt8 valueOrder[16] = {};
 };
 
 // The plan of a cluster, made on its first use; null when the cluster

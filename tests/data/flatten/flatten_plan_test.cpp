@@ -474,4 +474,56 @@ TEST_F(FlattenPlanTest, BothReversingLoopsReverseEachItem) {
   }
 }
 
+// Packed clusters of at most 16 bytes convert a value at a time by one
+// 16-byte shuffle, the last values, whose 16 bytes would reach past the
+// array, by the runs. From one value to several, both ways, every value
+// is converted and not one byte past the values is written.
+TEST_F(FlattenPlanTest, ValuesConvertedByOneShuffle) {
+  struct Row {
+    const char *what;
+    Desc td;
+    Memory memory;
+    flat::Builder flat;
+  };
+  const std::vector<Row> rows = {
+      {"I16, two U8", Cluster({Scalar(0x02), Scalar(0x05), Scalar(0x05)}), Memory().U16(0x0102).U8(3).U8(4),
+       flat::Builder().U16(0x0102).U8(3).U8(4)},
+      {"I32 and DBL", Cluster({Scalar(0x03), Scalar(0x0A)}), Memory().I32(-2).F64(1.5),
+       flat::Builder().I32(-2).F64(1.5)},
+      {"two DBL", Cluster({Scalar(0x0A), Scalar(0x0A)}), Memory().F64(0.1).F64(-7), flat::Builder().F64(0.1).F64(-7)},
+      {"I64, I32, I16, U8 and a Boolean", Cluster({Scalar(0x04), Scalar(0x03), Scalar(0x02), Scalar(0x05), Scalar(0x21)}),
+       Memory().I64(0x0102030405060708).I32(0x090A0B0C).U16(0x0D0E).U8(0x0F).U8(1),
+       flat::Builder().I64(0x0102030405060708).I32(0x090A0B0C).U16(0x0D0E).U8(0x0F).U8(1)},
+  };
+  Target(1, 0);
+  for (const Row &row : rows) {
+    const Bytes td = row.td.Native();
+    const auto plan = CompileFlatPlan(TD(td));
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(plan->byValueOrder) << row.what;
+    const Bytes &memory = row.memory.Done();
+    const flat::Bytes &flat = row.flat.Done();
+    ASSERT_EQ(plan->size, int32(memory.size()));
+    for (int32 count = 0; count <= 6; ++count) {
+      SCOPED_TRACE(std::string(row.what) + ", " + std::to_string(count) + " values");
+      // Each value its own: byte b of value v is the row's byte plus v.
+      Bytes values, flats;
+      for (int32 v = 0; v < count; ++v)
+        for (size_t b = 0; b < memory.size(); ++b) {
+          values.push_back(uInt8(memory[b] + v));
+          flats.push_back(uInt8(flat[b] + v));
+        }
+      const size_t n = values.size();
+      Bytes out(n + 16, 0xEE);
+      ConvertPlanRuns(*plan, values.data(), out.data(), count, true, &kBigEndianizer);
+      ASSERT_EQ(Bytes(out.begin(), out.begin() + n), Bytes(flats.begin(), flats.end())) << "flattened";
+      ASSERT_EQ(Bytes(out.begin() + n, out.end()), Bytes(16, 0xEE)) << "past the flattened values";
+      out.assign(n + 16, 0xEE);
+      ConvertPlanRuns(*plan, flats.data(), out.data(), count, false, &kBigEndianizer);
+      ASSERT_EQ(Bytes(out.begin(), out.begin() + n), values) << "read back";
+      ASSERT_EQ(Bytes(out.begin() + n, out.end()), Bytes(16, 0xEE)) << "past the values read back";
+    }
+  }
+}
+
 }  // namespace
