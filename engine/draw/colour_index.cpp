@@ -65,17 +65,25 @@ int32 NearGrey(DColor c, int32 base) {
   return base;
 }
 
-// The screen's depth, read again only when the monitors change.
+// The screen's depth, read again only when the monitors change: gDepth
+// holds it for the monitors' change count gDepthSeen, and gDeepSeen is
+// that count while the depth is over 8 bits (another one when it is not).
+std::atomic<uInt32> gDepthSeen{~0u}, gDeepSeen{~0u};
+int32 gDepth;
+
 int32 ScreenDepth() {
-  static std::atomic<uInt32> seen{~0u};
-  static int32 depth;
   const uInt32 changes = platform::MonitorsChangeCount();
-  if (changes != seen.load(std::memory_order_relaxed)) {
-    depth = WGetDepth(0);
-    seen.store(changes, std::memory_order_relaxed);
+  if (changes != gDepthSeen.load(std::memory_order_relaxed)) {
+    gDepth = WGetDepth(0);
+    gDeepSeen.store(gDepth > 8 ? changes : changes - 1, std::memory_order_relaxed);
+    gDepthSeen.store(changes, std::memory_order_relaxed);
   }
-  return depth;
+  return gDepth;
 }
+
+// Whether the depth last read is still the screen's and over 8 bits; false
+// too when it must be read again.
+bool KnownDeepScreen() { return gDeepSeen.load(std::memory_order_relaxed) == platform::MonitorsChangeCount(); }
 }  // namespace
 
 int32 DColorToIndex(DColor colour, int32 depth, DColor *matched) {
@@ -86,14 +94,32 @@ int32 DColorToIndex(DColor colour, int32 depth, DColor *matched) {
   return index;
 }
 
-uInt32 DColorToColorRef(DColor colour) {
-  if (colour >> 24) (void)DResolveColor(&colour);  // plain colours, the most drawn, need no lookup
+namespace {
+uInt32 RefOf(DColor colour) {
+  return 0x02000000 | ((colour & 0xFF) << 16) | (colour & 0x00FF00) | ((colour >> 16) & 0xFF);
+}
+
+// Colours with a high byte, and colours snapped to the palette of a screen
+// of 8 bits or less. Kept out of DColorToColorRef so that its common path
+// calls nothing and saves no registers.
+[[gnu::noinline]] uInt32 ResolvedOrSnappedRef(DColor colour) {
+  if (colour >> 24) (void)DResolveColor(&colour);
   if (colour >> 24) {
     DInternalWarn("transparent field set in DColor");
-    colour = 0;
-  } else if (colour != 0 && colour != kWhite && DHasAppPalette()) {
+    return RefOf(0);
+  }
+  if (colour != 0 && colour != kWhite && DHasAppPalette()) {
     const int32 depth = ScreenDepth();
     if (depth <= 8) colour = DIndexToColor(DColorToIndex(colour, depth, nullptr), depth);
   }
-  return 0x02000000 | ((colour & 0xFF) << 16) | (colour & 0x00FF00) | ((colour >> 16) & 0xFF);
+  return RefOf(colour);
+}
+}  // namespace
+
+uInt32 DColorToColorRef(DColor colour) {
+  // Plain colours, the most drawn, need no lookup of the system colours;
+  // on a screen deeper than 8 bits they go to the device as they are.
+  if (colour <= 0xFFFFFF && (KnownDeepScreen() || colour == 0 || colour == kWhite || !DHasAppPalette()))
+    return RefOf(colour);
+  return ResolvedOrSnappedRef(colour);
 }

@@ -227,8 +227,9 @@ int32 HostIsBW(void) {
 
 int32 HostIsPixelPort(void) {
   if (gPort.image == 0) DAbort(" no image");
-  switch (IGetType(gPort.image)) {
-    case kWindowImage: return WGetStyle(WindHandle(IValidEntry(gPort.image)->words[0])) != kWStylePrintingWindow;
+  const ImageEntry *entry = IValidEntry(gPort.image);
+  switch (entry->kind) {
+    case kWindowImage: return WGetStyle(WindHandle(entry->words[0])) != kWStylePrintingWindow;
     case kPixmapImage: return 1;
     default: return 0;
   }
