@@ -130,8 +130,9 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
     Display(heap, controller, havePrevious ? previous : nullptr, value);
   }
   // The previous value's handles are released once it was shown (or when
-  // there is nothing to show it).
-  const TypeDesc *type = havePrevious ? ControllerValueType(ds, c) : nullptr;
+  // there is nothing to show it); a flat value holds none, and its type is
+  // not looked up.
+  const TypeDesc *type = havePrevious && !c->flat ? ControllerValueType(ds, c) : nullptr;
   if (type && TDHasHandles(type, 1)) (void)DeflateSubData(type, previous, previous + c->dataSize);
   if (strayed) return DWarn("update names no data controller of the panel");
   if (RTIsEmbeddedTarget() && (controller || DSByte(ds, ZR_DS_PANEL_OPEN)))
