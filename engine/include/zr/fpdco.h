@@ -19,7 +19,10 @@ struct ThMutex;
 // index is in the low 5 bits.
 constexpr uInt16 kFPDCOSharesValue = 0x400;
 
-struct FPDCO {
+// The table's place comes from the VI's layout record and the data space
+// of this target is packed, so an entry can start at any byte: the entry
+// is read and written without assuming any alignment.
+struct [[gnu::packed]] FPDCO {
   int16 index;             // in the panel's list of data controllers
   uInt16 flags;            // kFPDCOSharesValue, with the sharing controller's index
   uInt8 initByte;          // copied to transfer-header byte 11 at set-up
