@@ -3,6 +3,7 @@
 // asleep while work is queued (the waits are bounded; a lost wake-up
 // leaves work behind and runs into the bound).
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -101,4 +102,80 @@ TEST_F(OccurrenceWakeStressTest, EveryElementWokenByOneFiringRunsBeforeTheNext) 
   gClumpStep = nullptr;
   ThEventDestroy(roundDone);
 }
+}  // namespace
+
+namespace {
+// The work comes as an element queued from outside (false) or as an
+// occurrence fired from outside (true).
+class LoneThreadWakeTest : public ExecTest, public ::testing::WithParamInterface<bool> {};
+
+void SpinFor(int32 microseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+void ScheduleAgain(void *element) { SchedQE(static_cast<QE *>(element)); }
+
+// One execution thread and one piece of work at a time, so that nothing
+// but the wake-up for that work can end the thread's wait. Each piece comes
+// a varying moment after the last one ran: before the thread looks at its
+// queue again, while it looks without sleeping, as it goes to sleep and
+// once it sleeps. The work is an element queued from outside, or an
+// occurrence fired from outside whose handler, on the thread's own list,
+// schedules the element. Two elements take turns, so that the one queued
+// has finished its last run.
+TEST_P(LoneThreadWakeTest, WorkArrivingAtAnyMomentOfTheWaitIsTaken) {
+  constexpr int32 kDelaysUs[] = {0, 1, 2, 3, 5, 8, 12, 20, 35, 60, 150};
+  constexpr int32 kRounds = 1100;
+  const bool viaOccurrence = GetParam();
+  Start("token139=1\n");
+  ASSERT_EQ(ESysThreadCount(2), 1);
+  ASSERT_EQ(StartESysThreads(2), kErrNone);
+  TestDataSpace ds(1, 2);
+  const Occurrence occ = AllocOccur();
+  ASSERT_NE(occ, 0u);
+  OccurHdlr handlers[2];
+  for (int32 i = 0; i < 2; ++i) {
+    handlers[i] = AllocOccurHdlr(occ, ScheduleAgain, WithCode(ds.Element(i), stepping_clump));
+    ASSERT_NE(handlers[i], 0u);
+  }
+  ThEvent *ran = nullptr;
+  ASSERT_EQ(ThEventCreate(&ran, nullptr, 0), kErrNone);
+  std::atomic<int32> runs{0};
+  // A run arms the other element's handler, on this thread's list, before
+  // it tells the test that it ran.
+  gClumpStep = [&](QE *qe, ExecCtx *) -> int32 {
+    if (viaOccurrence) {
+      EXPECT_EQ(OnOccurrence(handlers[1 - (qe->index - 3)], 1), kErrNone);
+    }
+    runs.fetch_add(1);
+    ThEventSignal(ran);
+    return 0;
+  };
+  PrEQ *preq = ESysPrEQ(2);
+  int32 round = 0;
+  for (; round < kRounds; ++round) {
+    SpinFor(kDelaysUs[round % std::size(kDelaysUs)]);
+    if (round == 0 || !viaOccurrence) {
+      EnQ(preq, ds.Element(round % 2));
+    } else {
+      ASSERT_EQ(Occur(occ), kErrNone);
+    }
+    if (!ThEventWaitTimedAlone(ran, 10000)) break;
+  }
+  EXPECT_EQ(round, kRounds) << "no run within 10 s after a wait of "
+                            << kDelaysUs[round % std::size(kDelaysUs)] << " us; " << runs.load() << " runs, "
+                            << preq->main->count << " elements queued";
+  FinishExec();  // the thread is gone before the handlers and the step
+  for (OccurHdlr h : handlers) EXPECT_EQ(DeallocOccurHdlr(h), kErrNone);
+  EXPECT_EQ(DeallocOccur(occ), kErrNone);
+  gClumpStep = nullptr;
+  ThEventDestroy(ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, LoneThreadWakeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return std::string(info.param ? "FiredOccurrence" : "QueuedElement");
+                         });
 }  // namespace
