@@ -27,6 +27,23 @@ class FileStreamTest : public FileTest {
     EXPECT_EQ(FMTell(f, &at), kErrNone);
     return at;
   }
+  // A pipe of the scratch folder holding bytes, its writer gone: its read
+  // end, or null.
+  File PipeHolding(const std::string &name, const std::string &bytes) {
+    if (mkfifo(Native(name).c_str(), 0600) != 0) {
+      ADD_FAILURE() << "cannot make the pipe " << name;
+      return nullptr;
+    }
+    // Opened for reading and writing the pipe opens without a partner.
+    File writeEnd = Open(name);
+    File readEnd = Open(name, 0, kAccessRead);
+    if (!writeEnd || !readEnd) return nullptr;
+    int32 written = 0;
+    EXPECT_EQ(FMWrite(writeEnd, int32(bytes.size()), &written, bytes.data()), kErrNone);
+    EXPECT_EQ(written, int32(bytes.size()));
+    EXPECT_EQ(FMClose(writeEnd), kErrNone);
+    return readEnd;
+  }
   // Bytes 0, 1, 2, ... of the given length.
   static std::string Counting(int32 length) {
     std::string s(size_t(length), '\0');
@@ -194,14 +211,8 @@ TEST_F(FileStreamTest, APeekAtAPipeKeepsItsByte) {
 // Numbers scanned from a pipe: each scanner peeks at the byte after the
 // number, which the next scan must still see.
 TEST_F(FileStreamTest, NumbersScanFromAPipe) {
-  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
-  File writeEnd = Open("pipe");
-  File readEnd = Open("pipe", 0, kAccessRead);
-  ASSERT_NE(writeEnd, nullptr);
+  File readEnd = PipeHolding("pipe", "12 -34 5;");
   ASSERT_NE(readEnd, nullptr);
-  int32 written = 0;
-  ASSERT_EQ(FMWrite(writeEnd, 9, &written, "12 -34 5;"), kErrNone);
-  EXPECT_EQ(FMClose(writeEnd), kErrNone);
   FileByteStream source;
   ASSERT_EQ(source.Attach(readEnd), kErrNone);
   EXPECT_EQ(StreamScanDec(&source, 100, kNumInt32), 12);
@@ -217,14 +228,8 @@ TEST_F(FileStreamTest, NumbersScanFromAPipe) {
 // such a move used to fail, so the bytes read ahead were lost. Moves back
 // and forward over the kept bytes, mixed with peeks and reads.
 TEST_F(FileStreamTest, AMoveBackOnAPipeGivesBackTheBytesRead) {
-  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
-  File writeEnd = Open("pipe");
-  File readEnd = Open("pipe", 0, kAccessRead);
-  ASSERT_NE(writeEnd, nullptr);
+  File readEnd = PipeHolding("pipe", "abcdefghij");
   ASSERT_NE(readEnd, nullptr);
-  int32 written = 0;
-  ASSERT_EQ(FMWrite(writeEnd, 10, &written, "abcdefghij"), kErrNone);
-  EXPECT_EQ(FMClose(writeEnd), kErrNone);
   FileByteStream source;
   ASSERT_EQ(source.Attach(readEnd), kErrNone);
 
@@ -274,16 +279,8 @@ TEST_F(FileStreamTest, APipeKeepsTheLatestBytesRead) {
   const std::string bytes = Counting(length);
   for (const bool oneByOne : {true, false}) {
     SCOPED_TRACE(oneByOne ? "one by one" : "in one read");
-    const std::string name = oneByOne ? "pipe1" : "pipe2";
-    ASSERT_EQ(mkfifo(Native(name).c_str(), 0600), 0);
-    File writeEnd = Open(name);
-    File readEnd = Open(name, 0, kAccessRead);
-    ASSERT_NE(writeEnd, nullptr);
+    File readEnd = PipeHolding(oneByOne ? "pipe1" : "pipe2", bytes);
     ASSERT_NE(readEnd, nullptr);
-    int32 written = 0;
-    ASSERT_EQ(FMWrite(writeEnd, length, &written, bytes.data()), kErrNone);
-    ASSERT_EQ(written, length);
-    EXPECT_EQ(FMClose(writeEnd), kErrNone);
     FileByteStream source;
     ASSERT_EQ(source.Attach(readEnd), kErrNone);
     std::string in(size_t(length), '\0');
@@ -319,14 +316,8 @@ TEST_F(FileStreamTest, APipeKeepsTheLatestBytesRead) {
 // The number scanners read a number to its end and move back to measure
 // it, then read it again: on a pipe the second read used to find nothing.
 TEST_F(FileStreamTest, ANumberMeasuredOnAPipeIsReadAgain) {
-  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
-  File writeEnd = Open("pipe");
-  File readEnd = Open("pipe", 0, kAccessRead);
-  ASSERT_NE(writeEnd, nullptr);
+  File readEnd = PipeHolding("pipe", "-3.25e2x");
   ASSERT_NE(readEnd, nullptr);
-  int32 written = 0;
-  ASSERT_EQ(FMWrite(writeEnd, 8, &written, "-3.25e2x"), kErrNone);
-  EXPECT_EQ(FMClose(writeEnd), kErrNone);
   FileByteStream source;
   ASSERT_EQ(source.Attach(readEnd), kErrNone);
   EXPECT_EQ(StreamNumberText(&source, 100, '.'), 7);
