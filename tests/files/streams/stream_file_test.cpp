@@ -27,17 +27,23 @@ class FileStreamTest : public FileTest {
     EXPECT_EQ(FMTell(f, &at), kErrNone);
     return at;
   }
+  // Makes a pipe of the scratch folder and opens both its ends: false
+  // when that fails. Opened for reading and writing, the pipe opens without
+  // a partner; it then stands as the writer for the read-only end.
+  bool OpenPipe(const std::string &name, File *writeEnd, File *readEnd) {
+    if (mkfifo(Native(name).c_str(), 0600) != 0) {
+      ADD_FAILURE() << "cannot make the pipe " << name;
+      return false;
+    }
+    *writeEnd = Open(name);
+    *readEnd = Open(name, 0, kAccessRead);
+    return *writeEnd && *readEnd;
+  }
   // A pipe of the scratch folder holding bytes, its writer gone: its read
   // end, or null.
   File PipeHolding(const std::string &name, const std::string &bytes) {
-    if (mkfifo(Native(name).c_str(), 0600) != 0) {
-      ADD_FAILURE() << "cannot make the pipe " << name;
-      return nullptr;
-    }
-    // Opened for reading and writing the pipe opens without a partner.
-    File writeEnd = Open(name);
-    File readEnd = Open(name, 0, kAccessRead);
-    if (!writeEnd || !readEnd) return nullptr;
+    File writeEnd = nullptr, readEnd = nullptr;
+    if (!OpenPipe(name, &writeEnd, &readEnd)) return nullptr;
     int32 written = 0;
     EXPECT_EQ(FMWrite(writeEnd, int32(bytes.size()), &written, bytes.data()), kErrNone);
     EXPECT_EQ(written, int32(bytes.size()));
@@ -85,13 +91,8 @@ TEST_F(FileStreamTest, AttachRefNumTakesTheRefnumsFile) {
 // A pipe has no position and no size: attaching must not fail on the
 // position query, and the stream's reads run until the writers are gone.
 TEST_F(FileStreamTest, AttachesToAPipe) {
-  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
-  // Opened for reading and writing the pipe opens without a partner; it
-  // then stands as the writer for the read-only end.
-  File writeEnd = Open("pipe");
-  File readEnd = Open("pipe", 0, kAccessRead);
-  ASSERT_NE(writeEnd, nullptr);
-  ASSERT_NE(readEnd, nullptr);
+  File writeEnd = nullptr, readEnd = nullptr;
+  ASSERT_TRUE(OpenPipe("pipe", &writeEnd, &readEnd));
   FileByteStream sink, source;
   ASSERT_EQ(sink.Attach(writeEnd), kErrNone);
   ASSERT_EQ(source.Attach(readEnd), kErrNone);
@@ -135,11 +136,8 @@ TEST_F(FileStreamTest, AttachesToAPipe) {
 // forward skip, however often it is peeked; the position counts the bytes
 // read, which is how a scan sees that it took some.
 TEST_F(FileStreamTest, APeekAtAPipeKeepsItsByte) {
-  ASSERT_EQ(mkfifo(Native("pipe").c_str(), 0600), 0);
-  File writeEnd = Open("pipe");
-  File readEnd = Open("pipe", 0, kAccessRead);
-  ASSERT_NE(writeEnd, nullptr);
-  ASSERT_NE(readEnd, nullptr);
+  File writeEnd = nullptr, readEnd = nullptr;
+  ASSERT_TRUE(OpenPipe("pipe", &writeEnd, &readEnd));
   FileByteStream source;
   ASSERT_EQ(source.Attach(readEnd), kErrNone);
   // All the bytes wait in the pipe with the writer gone, so that a lost
