@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,9 +18,6 @@
 
 namespace platform {
 namespace {
-std::mutex gTempLock;
-std::string gTempFolder;  // under gTempLock
-
 int CopyBytes(int from, int to) {
   char buffer[65536];
   for (;;) {
@@ -246,77 +242,6 @@ unsigned DefaultPermissionMask() {
   const mode_t mask = umask(022);
   umask(mask);
   return mask;
-}
-
-std::string TempFolderBase() {
-  const char *base = getenv("TMPDIR");
-  return base && base[0] == '/' ? base : "/tmp";
-}
-
-namespace {
-constexpr char kRunFolderPrefix[] = "zr-run-";
-constexpr size_t kRunFolderPrefixLength = sizeof kRunFolderPrefix - 1;
-int gTempFolderLock = -1;  // under gTempLock
-
-// The folders of ended runs: this user's "zr-run-" folders whose lock
-// nobody holds. The lock, taken here, keeps two starts from removing the
-// same folder at once; links are never followed.
-void RemoveEndedRunFolders(const std::string &base) {
-  DIR *folder = opendir(base.c_str());
-  if (!folder) return;
-  while (const dirent *entry = readdir(folder)) {
-    if (strncmp(entry->d_name, kRunFolderPrefix, kRunFolderPrefixLength) != 0) continue;
-    const std::string path = base + "/" + entry->d_name;
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-    close(fd);
-  }
-  closedir(folder);
-}
-
-// Makes the folder under a name no sweep looks at, locks it, and only
-// then gives it its "zr-run-" name, so that no start ever sees it unlocked.
-int MakeRunFolder(const std::string &base, std::string *made, int *lock) {
-  std::string fresh = base + "/zr-new-XXXXXX";
-  if (!mkdtemp(fresh.data())) return errno;
-  const int fd = open(fresh.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  int error = fd < 0 ? errno : 0;
-  if (!error && flock(fd, LOCK_EX | LOCK_NB) != 0) error = errno;
-  const std::string named = base + "/" + kRunFolderPrefix + fresh.substr(fresh.size() - 6);
-  if (!error && renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) != 0) error = errno;
-  if (error) {
-    if (fd >= 0) close(fd);
-    rmdir(fresh.c_str());
-    return error;
-  }
-  *made = named;
-  *lock = fd;
-  return 0;
-}
-}  // namespace
-
-int PrivateTempFolder(std::string *name) {
-  std::lock_guard<std::mutex> hold(gTempLock);
-  if (gTempFolder.empty()) {
-    const std::string base = TempFolderBase();
-    RemoveEndedRunFolders(base);
-    if (const int error = MakeRunFolder(base, &gTempFolder, &gTempFolderLock)) return error;
-  }
-  *name = gTempFolder;
-  return 0;
-}
-
-void ReleasePrivateTempFolder() {
-  std::lock_guard<std::mutex> hold(gTempLock);
-  if (gTempFolder.empty() || rmdir(gTempFolder.c_str()) != 0) return;
-  gTempFolder.clear();
-  close(gTempFolderLock);
-  gTempFolderLock = -1;
 }
 
 int WriteNewFile(const char *folder, const char *prefix, const void *bytes, size_t size, std::string *name) {

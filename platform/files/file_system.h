@@ -57,10 +57,12 @@ int AbsoluteName(const char *name, std::string *absolute);
 // The process's default permission mask.
 unsigned DefaultPermissionMask();
 // The process's private temporary folder, made on first use with mode 0700
-// under TempFolderBase() as "zr-run-" and six unpredictable characters.
-// The process holds a lock on it while it lives; making it first removes
-// the folders of runs that ended without removing theirs (none holds its
-// lock any more).
+// as "zr-run-" and six unpredictable characters in the user's own folder
+// "zr-" and the effective user id under TempFolderBase() (mode 0700; in
+// TempFolderBase() itself when that folder is not the user's alone). The
+// process holds a lock on it while it lives; making it first removes the
+// folders of runs that ended without removing theirs (none holds its lock
+// any more).
 int PrivateTempFolder(std::string *name);
 // The folder the private temporary folder is made in: $TMPDIR when it is
 // an absolute name, else /tmp.

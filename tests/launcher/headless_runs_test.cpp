@@ -107,8 +107,12 @@ TEST_F(HeadlessRunsTest, AHandOverRacingTheFirstInstancesQuitLosesNothing) {
 }
 
 TEST_F(HeadlessRunsTest, TheNextStartRemovesWhatACrashedRunLeft) {
-  // What a run killed outright leaves: its folder, unlocked now.
-  const std::string crashed = folder_ + "/tmp/zr-run-dead01";
+  // What a run killed outright leaves: its folder, unlocked now, in the
+  // user's folder that run made.
+  const std::string userFolder = folder_ + "/tmp/zr-" + std::to_string(geteuid());
+  fs::create_directory(userFolder);
+  fs::permissions(userFolder, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string crashed = userFolder + "/zr-run-dead01";
   fs::create_directories(crashed);
   WriteFile(crashed + "/zrtl4242.rsc", "left by a crash");
   WriteFile(crashed + "/LoadTrace.txt", "left by a crash");

@@ -68,8 +68,10 @@ const char *VersionText();
 // to kMaxLogPrefix bytes.
 constexpr size_t kMaxLogPrefix = 248;
 std::string LogNamePrefix();
-// The temporary folder as system text, with a trailing '/'.
-std::string LogFolderText();
+// The folder of the debug logs as system text, with a trailing '/': the
+// user's state folder, which the user's runs share, else this run's
+// private temporary folder; *shared (when given) tells which.
+std::string LogFolderText(bool *shared = nullptr);
 // Chooses this run's log among the names no running process writes,
 // moving the log of an ended run to its previous name, and holds it until
 // ReleaseRunLog; the name as system text, or empty when no log can be kept.

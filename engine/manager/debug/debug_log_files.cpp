@@ -32,12 +32,14 @@ std::string LogNamePrefix() {
 // The logs live in the user's state folder ("zr" below it, mode 0700), so
 // that the previous run's log is still there at the next start; when that
 // folder cannot be made private, in the private temporary folder.
-std::string LogFolderText() {
+std::string LogFolderText(bool *shared) {
   const std::string state = platform::UserStateFolder();
+  if (shared) *shared = true;
   if (!state.empty() && state[0] == '/') {
     const std::string folder = state + "/zr";
     if (platform::MakePrivateFolder(folder.c_str())) return folder + "/";
   }
+  if (shared) *shared = false;
   std::string folder;
   if (platform::PrivateTempFolder(&folder) != 0) return "";
   return folder + "/";

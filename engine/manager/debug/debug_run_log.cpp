@@ -12,7 +12,9 @@
 // replacing the log before it, and the new run starts the current name
 // afresh. A lone run therefore always writes "cur.txt" and finds the log of
 // the run before under "log.txt". The pair is chosen under a lock on the
-// folder, so two runs that start together never choose the same one.
+// folder, so two runs that start together never choose the same one; in
+// the run's private temporary folder, where its logs go when the user's
+// state folder cannot be had, no other run chooses.
 #include <atomic>
 #include <string>
 
@@ -59,10 +61,14 @@ bool TakePair(const std::string &stem) {
 
 std::string ClaimRunLog() {
   ReleaseRunLog();
-  const std::string folder = LogFolderText();
+  bool shared = true;
+  const std::string folder = LogFolderText(&shared);
   if (folder.empty()) return "";
+  // Only a folder that other runs share needs the lock; this run's private
+  // temporary folder is locked by the run itself, for its whole life.
   FileLock choosing;
-  if (choosing.Lock(folder.c_str(), FileLock::Wait::kYes, FileLock::Create::kNo) != FileLock::Result::kLocked)
+  if (shared &&
+      choosing.Lock(folder.c_str(), FileLock::Wait::kYes, FileLock::Create::kNo) != FileLock::Result::kLocked)
     return "";
   for (int32 pair = 1; pair <= kMaxRunLogs; ++pair) {
     const std::string stem = folder + PairStem(pair);

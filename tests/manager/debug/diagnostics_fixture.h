@@ -44,6 +44,8 @@ class DiagnosticsTest : public testing::Test {
     fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+      // A run that hangs ends, and fails its test.
+      alarm(120);
       strcpy(TheAppGlobals()->shortName, "diagtest");
       const std::string ini = folder_ + "/diagtest.ini";
       WriteFile(ini, "[diagtest]\n" + lines);

@@ -5,6 +5,7 @@
 #include "tests/manager/debug/diagnostics_fixture.h"
 
 #include "tests/support/debug_capture.h"
+#include "tests/support/env_overrides.h"
 
 namespace {
 
@@ -129,6 +130,33 @@ TEST_F(DiagnosticsTest, MissingLogFoldersAreMadePrivate) {
     ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
   }
+}
+
+// Without a state folder (here a file stands where it would be made) the
+// log goes into the run's private temporary folder, which the run holds
+// locked: choosing the log there must not wait for that lock.
+TEST_F(DiagnosticsTest, WithoutAStateFolderTheLogGoesIntoTheRunsTemporaryFolder) {
+  const std::string blocked = folder_ + "/not-a-folder";
+  WriteFile(blocked, "");
+  setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+  const std::string temp = folder_ + "/tmp";
+  ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+  EnvOverrides env;
+  env.Set("TMPDIR", temp);
+  // The child's exit code: 0 when its log is in its temporary folder and
+  // holds its line, 4 when not.
+  const int status = RunStarted("", DbgFlags(), [] {
+    DWarn("into the temporary folder");
+    DbgFinish();
+    std::string own;
+    if (platform::PrivateTempFolder(&own) != 0) _exit(4);
+    strcpy(TheAppGlobals()->shortName, "diagtest");
+    const std::string name = own + "/" + dbg::LogNamePrefix() + "cur.txt";
+    const std::string log = ReadFile(name);
+    unlink(name.c_str());
+    _exit(log.find("into the temporary folder") != std::string::npos ? 0 : 4);
+  });
+  EXPECT_EQ(status, 0) << "-1: the run hung or was killed; 4: no log in its temporary folder";
 }
 
 extern "C" __attribute__((noinline)) void AbortingTestSite() {
