@@ -66,6 +66,9 @@ class Display {
   virtual void Present(const FrameView &frame, const RECT *rects, int count) = 0;
   // A descriptor that is readable while input waits; -1 for none.
   virtual int PollDescriptor() const = 0;
+  // False when surely no input waits, known without a system call; true
+  // when some may, and the descriptor tells. Any thread may ask.
+  virtual bool MayHaveInput() const { return true; }
   // Takes the oldest input that waits; false when none does. Input is
   // taken one piece at a time, so that what one piece does (a press that
   // takes the capture, say) is done before the next is routed.

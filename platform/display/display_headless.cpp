@@ -38,6 +38,11 @@ void HeadlessDisplay::Inject(const InputEvent &event) {
   (void)!write(ready_, &one, sizeof one);
 }
 
+bool HeadlessDisplay::MayHaveInput() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return !input_.empty();
+}
+
 bool HeadlessDisplay::TakeInput(InputEvent *out) {
   // Each read takes one from the count, so the descriptor stays readable
   // while input is left.

@@ -18,6 +18,7 @@ class HeadlessDisplay final : public Display {
 
   void Present(const FrameView &frame, const RECT *rects, int count) override;
   int PollDescriptor() const override { return ready_; }
+  bool MayHaveInput() const override;
   bool TakeInput(InputEvent *out) override;
   void SetCursor(uintptr_t cursor) override;
   void Bell(uint32_t type) override;
@@ -31,7 +32,10 @@ class HeadlessDisplay final : public Display {
 
  private:
   explicit HeadlessDisplay(int ready);
-  const int ready_;  // an eventfd counting the input that waits
+  // An eventfd counting the input that waits: written after the input is
+  // queued and read before it is taken, so that it never counts more than
+  // input_ holds.
+  const int ready_;
   mutable std::mutex lock_;  // over the frame, the input, the cursor and the bells
   FrameView frame_{nullptr, 0, 0, 0, {0, 0}};
   std::deque<InputEvent> input_;

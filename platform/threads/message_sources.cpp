@@ -1,7 +1,8 @@
 // Message sources: one small table of registrations in the order they were
 // made, each with the thread that made it. Readiness is polled without
-// waiting and without the table lock; handlers run without it too, so they
-// may add or remove sources (their own included).
+// waiting and without the table lock, leaving out the sources that know
+// they are not ready; handlers run without it too, so they may add or
+// remove sources (their own included).
 #include "platform/threads/message_sources.h"
 
 #include <poll.h>
@@ -21,6 +22,7 @@ struct Source {
   uint32_t thread;
   MessageHandler handler;
   void *context;
+  MaybeReady maybeReady;  // null: polled always
 };
 
 thread_local const QueueWatch *tQueueWatch;
@@ -46,13 +48,13 @@ constexpr short kReady = POLLIN | POLLHUP | POLLERR;
 
 // Copies the calling thread's registrations into out, in table order, and
 // answers how many there are.
-int OwnSources(ReadySource *out) {
+int OwnSources(Source *out) {
   if (tOwn.count == 0) return 0;
   const uint32_t self = OsThreadId();
   std::lock_guard<std::mutex> hold(gLock);
   int n = 0;
   for (int i = 0; i < gCount; ++i)
-    if (gSources[i].thread == self) out[n++] = gSources[i].key;
+    if (gSources[i].thread == self) out[n++] = gSources[i];
   tOwn.count = n;
   return n;
 }
@@ -62,13 +64,13 @@ void SetThreadQueueWatch(const QueueWatch *watch) { tQueueWatch = watch; }
 
 const QueueWatch *ThreadQueueWatch() { return tQueueWatch; }
 
-bool AddMessageSource(int fd, MessageHandler handler, void *context) {
+bool AddMessageSource(int fd, MessageHandler handler, void *context, MaybeReady maybeReady) {
   if (fd < 0 || !handler) return false;
   const uint32_t self = OsThreadId();
   std::lock_guard<std::mutex> hold(gLock);
   if (gCount == kMaxSources) return false;
   if (++gLastId == 0) ++gLastId;  // 0 names no registration
-  gSources[gCount++] = {{fd, gLastId}, self, handler, context};
+  gSources[gCount++] = {{fd, gLastId}, self, handler, context, maybeReady};
   ++tOwn.count;
   return true;
 }
@@ -87,18 +89,25 @@ void RemoveMessageSource(int fd) {
 bool MayHaveMessageSources() { return tOwn.count != 0; }
 
 int CollectMessageFds(struct pollfd *out, int capacity) {
-  ReadySource own[kMaxSources];
+  Source own[kMaxSources];
   const int n = std::min(OwnSources(own), capacity);
-  for (int i = 0; i < n; ++i) out[i] = {own[i].fd, POLLIN, 0};
+  for (int i = 0; i < n; ++i) out[i] = {own[i].key.fd, POLLIN, 0};
   return n;
 }
 
 bool FindReadySource(bool take, ReadySource *out) {
-  ReadySource own[kMaxSources];
-  const int count = OwnSources(own);
-  if (count == 0) return false;
+  Source own[kMaxSources];
+  const int registered = OwnSources(own);
+  // The sources that may be ready, in table order.
+  ReadySource polled[kMaxSources];
   pollfd fds[kMaxSources];
-  for (int i = 0; i < count; ++i) fds[i] = {own[i].fd, POLLIN, 0};
+  int count = 0;
+  for (int i = 0; i < registered; ++i) {
+    if (own[i].maybeReady && !own[i].maybeReady(own[i].context)) continue;
+    polled[count] = own[i].key;
+    fds[count++] = {own[i].key.fd, POLLIN, 0};
+  }
+  if (count == 0) return false;
   int ready;
   do {
     ready = poll(fds, nfds_t(count), 0);
@@ -109,14 +118,14 @@ bool FindReadySource(bool take, ReadySource *out) {
   for (int i = 0; i < count; ++i) {
     if (!(fds[i].revents & kReady)) continue;
     if (chosen < 0) chosen = i;
-    if (own[i].id > tOwn.lastTaken) {
+    if (polled[i].id > tOwn.lastTaken) {
       chosen = i;
       break;
     }
   }
   if (chosen < 0) return false;
-  *out = own[chosen];
-  if (take) tOwn.lastTaken = own[chosen].id;
+  *out = polled[chosen];
+  if (take) tOwn.lastTaken = polled[chosen].id;
   return true;
 }
 

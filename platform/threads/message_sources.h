@@ -32,10 +32,16 @@ void SetThreadQueueWatch(const QueueWatch *watch);
 const QueueWatch *ThreadQueueWatch();
 
 using MessageHandler = void (*)(int fd, void *context);
+// Answers false when the source's descriptor is surely not readable, known
+// without a system call; true when it may be, and the descriptor is polled.
+using MaybeReady = bool (*)(void *context);
 
 // Registers a descriptor (at most 64 in all) with the handler that consumes
 // its input, for the calling thread. Returns false when the table is full.
-[[nodiscard]] bool AddMessageSource(int fd, MessageHandler handler, void *context);
+// With maybeReady (given the same context), a look for ready sources polls
+// the descriptor only while maybeReady answers true; the waits poll it
+// always.
+[[nodiscard]] bool AddMessageSource(int fd, MessageHandler handler, void *context, MaybeReady maybeReady = nullptr);
 // Ends the registration of the descriptor, whichever thread made it.
 void RemoveMessageSource(int fd);
 
@@ -59,7 +65,8 @@ struct ReadySource {
 // the first ready one after the one last taken, so that a busy source does
 // not starve the others; with take, it is the one last taken from now on.
 // False when none is ready; a thread that has no sources makes no poll,
-// and no lock either when MayHaveMessageSources answers false.
+// and no lock either when MayHaveMessageSources answers false, and a poll
+// leaves out the sources whose maybeReady answers false.
 bool FindReadySource(bool take, ReadySource *out);
 
 // Runs the handler of the registration when it still stands and belongs to

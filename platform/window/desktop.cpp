@@ -87,6 +87,14 @@ void RouteNextInput(int, void *) {
   InputEvent event;
   if (display && display->TakeInput(&event)) RouteInput(event);
 }
+
+// Whether the display may have input for RouteNextInput, asked before its
+// descriptor is polled.
+bool DisplayMayHaveInput(void *) {
+  Desktop &d = TheDesktop();
+  std::lock_guard<std::mutex> hold(d.lock);
+  return d.display && d.display->MayHaveInput();
+}
 }  // namespace
 
 std::atomic<bool> &DesktopChanged() {
@@ -137,7 +145,7 @@ bool OpenDesktop(std::string *error) {
     return false;
   }
   const int fd = d.display->PollDescriptor();
-  if (fd >= 0 && !AddMessageSource(fd, RouteNextInput, nullptr)) {
+  if (fd >= 0 && !AddMessageSource(fd, RouteNextInput, nullptr, DisplayMayHaveInput)) {
     d.display.reset();
     d.frame.reset();
     *error = "the desktop's input cannot be watched: too many message sources";

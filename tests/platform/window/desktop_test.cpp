@@ -3,6 +3,7 @@
 // windows.
 #include "platform/window/desktop.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -290,6 +291,38 @@ TEST_F(DesktopTest, PaintComesAfterInjectedInputAndBeforeADueTimer) {
   EXPECT_TRUE(KillTimer(window, 3));
   desktop.Button(InputEvent::kLeft, false);
   desktop.PumpUntilIdle();
+}
+
+// The headless display may have input exactly while injected input waits
+// to be taken: retrievals poll its descriptor only then, and injected input
+// is still routed by the next one.
+TEST_F(DesktopTest, TheHeadlessDisplayMayHaveInputOnlyWhileSomeWaits) {
+  TestDesktop desktop(16, 12);
+  HeadlessDisplay &display = desktop.Display();
+  EXPECT_FALSE(display.MayHaveInput());
+  display.Inject(InputEvent{.kind = InputEvent::Kind::kPointerMove, .point = {1, 1}});
+  display.Inject(InputEvent{.kind = InputEvent::Kind::kPointerMove, .point = {2, 2}});
+  EXPECT_TRUE(display.MayHaveInput());
+  InputEvent taken;
+  ASSERT_TRUE(display.TakeInput(&taken));
+  EXPECT_EQ(taken.point.x, 1);
+  EXPECT_TRUE(display.MayHaveInput());
+  ASSERT_TRUE(display.TakeInput(&taken));
+  EXPECT_FALSE(display.MayHaveInput());
+  EXPECT_FALSE(display.TakeInput(&taken));
+
+  const HWND window = Painted(RECT{0, 0, 16, 12}, 0x00FF00);
+  desktop.PumpUntilIdle();
+  log().Clear();
+  desktop.MovePointer(5, 5);
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_MESSAGESOURCE);
+  DispatchMessage(&msg);
+  EXPECT_FALSE(display.MayHaveInput());
+  desktop.PumpUntilIdle();
+  const std::vector<UINT> seen = log().MessagesOf(window);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), UINT(WM_MOUSEMOVE)), seen.end());
 }
 
 // Where injected input goes: a table of the capture, the focus and the

@@ -23,7 +23,11 @@ constexpr uint32_t kPostedBits = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
 // object, until the object goes. Its handler reads one byte and counts.
 class SourcePipe {
  public:
-  SourcePipe() { ok_ = pipe(fds_) == 0 && AddMessageSource(fds_[0], ReadOneByte, this); }
+  // With a check, the source answers that it may be ready while
+  // SetMayBeReady last said so.
+  explicit SourcePipe(bool withCheck = false) {
+    ok_ = pipe(fds_) == 0 && AddMessageSource(fds_[0], ReadOneByte, this, withCheck ? MayBeReady : nullptr);
+  }
   ~SourcePipe() {
     RemoveMessageSource(fds_[0]);
     for (int fd : fds_)
@@ -38,6 +42,8 @@ class SourcePipe {
     for (int i = 0; i < bytes; ++i) ASSERT_EQ(write(fds_[1], "s", 1), 1);
   }
   int handled() const { return handled_; }
+  void SetMayBeReady(bool may) { mayBeReady_ = may; }
+  int checks() const { return checks_; }
 
   static void ReadOneByte(int fd, void *context) {
     auto *self = static_cast<SourcePipe *>(context);
@@ -46,10 +52,18 @@ class SourcePipe {
     if (read(fd, &c, 1) == 1) ++self->handled_;
   }
 
+  static bool MayBeReady(void *context) {
+    auto *self = static_cast<SourcePipe *>(context);
+    ++self->checks_;
+    return self->mayBeReady_;
+  }
+
  private:
   int fds_[2] = {-1, -1};
   bool ok_ = false;
   std::atomic<int> handled_{0};
+  std::atomic<bool> mayBeReady_{true};
+  std::atomic<int> checks_{0};
 };
 
 // Takes up to limit messages and answers their numbers, dispatching those
@@ -162,6 +176,30 @@ TEST_F(WindowSourceTest, ReadySourcesTakeTurns) {
   std::vector<WPARAM> turns;
   TakeAndDispatchSources(&turns);
   EXPECT_EQ(turns, (std::vector<WPARAM>{first, second, first, second, first, second}));
+}
+
+// A source with a check is polled only while the check answers that it may
+// be ready: answering no hides even readable input from the retrievals and
+// the status, while the other sources are polled as before.
+TEST_F(WindowSourceTest, ASourceIsPolledOnlyWhileItsCheckSaysItMayBeReady) {
+  SourcePipe checked(true), plain;
+  ASSERT_TRUE(checked.ok() && plain.ok());
+  checked.Write(1);
+  checked.SetMayBeReady(false);
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0u);
+  EXPECT_GE(checked.checks(), 2);
+  plain.Write(1);
+  std::vector<WPARAM> sources;
+  EXPECT_EQ(TakeAndDispatchSources(&sources), (std::vector<UINT>{WM_MESSAGESOURCE}));
+  EXPECT_EQ(sources, (std::vector<WPARAM>{WPARAM(plain.fd())}));
+  checked.SetMayBeReady(true);
+  sources.clear();
+  EXPECT_EQ(TakeAndDispatchSources(&sources), (std::vector<UINT>{WM_MESSAGESOURCE}));
+  EXPECT_EQ(sources, (std::vector<WPARAM>{WPARAM(checked.fd())}));
+  EXPECT_EQ(checked.handled(), 1);
+  EXPECT_EQ(plain.handled(), 1);
 }
 
 // Posted messages and input come before a ready source; WM_QUIT and a due
