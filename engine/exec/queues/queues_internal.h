@@ -108,15 +108,20 @@ class MechBuffer {
   void DeflateSlots(uInt8 *block, int32 first, int32 last);
   [[nodiscard]] MgErr Allocate(int32 capacity, uInt8 **block);
 
+  // What a transfer only reads, apart from the indices and the count that
+  // every transfer writes: on a line of their own, the producer's and the
+  // consumer's writes leave these lines (and the unit's fields after the
+  // buffer) shared in both processors' caches instead of moving them
+  // between the two on every element.
   int32 elementSize_ = 0;
   TypeDesc *td_ = nullptr;
-  int32 writeIndex_ = 0;
-  int32 readIndex_ = 0;
-  int32 count_ = 0;
   int32 capacity_ = 0;
   int32 maximum_ = kMechUnbounded;
   uInt8 *storage_ = nullptr;
   int32 lossy_ = 0;
+  alignas(64) int32 writeIndex_ = 0;
+  int32 readIndex_ = 0;
+  int32 count_ = 0;
 };
 
 class MechUnit {

@@ -29,7 +29,10 @@ namespace {
     DWarn("Element to add is a required input.");
     return kErrArg;
   }
-  unit->lastSequence = value;
+  // Written only when it changes (a queue's inserts pass their mode): a
+  // store on every element would move the line, which removers read, to
+  // the inserter's processor each time.
+  if (unit->lastSequence != value) unit->lastSequence = value;
   if (unit->removeWaiters.WakeWithData(unit->buffer.ElementTD(), data, value, refnum, woken)) return kErrNone;
   const MgErr err = unit->buffer.Put(data, value == kMechAtBack);
   if (err != kErrBufferFull) return err;
