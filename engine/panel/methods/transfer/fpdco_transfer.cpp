@@ -208,7 +208,6 @@ extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type
   UPtr transfer = FPDCOData(ds, c, kCopyTransfer);
   MgErr err = kErrNone;
   bool queue = false;
-  uInt8 showState = 0;
   {
     EntryLock lock(header);
     if (type == kFPDCOWritePanel) {
@@ -237,10 +236,12 @@ extern "C" MgErr FPDCOWrite(UPtr ds, int32 index, const void *source, int32 type
           break;
       }
     }
-    showState = header->showState;
+    // The pending mark is cleared under the lock that the writers which
+    // set it hold.
+    queue = queue && Displayed(ds, c, header->showState);
+    if (queue) header->displayPending = 0;
   }
-  if (queue && Displayed(ds, c, showState)) {
-    header->displayPending = 0;
+  if (queue) {
     const MgErr queued = UpdateQueueAdd(ds, index, 0, kUQUpdateControl);
     return queued != kErrNone ? queued : err;
   }
@@ -369,10 +370,10 @@ extern "C" MgErr LatchedBoolTxDataHasBeenRead(UPtr ds, int32 index, uInt8 *heade
     needQueue = !header->diagramWaiting || header->displayPending;
     operateData[2 * size + offset] = rest;
     header->panelWaiting = header->diagramWaiting = 1;
+    if (needQueue) header->displayPending = 0;
     SignalFPActivity(ds);
   }
   if (!needQueue) return kErrNone;
-  header->displayPending = 0;
   return UpdateQueueAdd(ds, index, 0, kUQUpdateControl);
 }
 
