@@ -14,12 +14,22 @@
 // tries a few times to take a lock that is free, then gives its processor
 // away a few times (the holder may be waiting for one), and only then
 // waits for it.
+//
+// While it tries, the acquire reads the lock's word only now and then,
+// with twice as many pauses between two reads each time, up to a bound:
+// every read pulls the word's line away from the holder, whose release
+// and next take then miss, so a loser that reads continuously slows the
+// winner. Backing off lets the holder run a few transfers on its own
+// processor, much as a mutex whose loser sleeps does.
 #pragma once
 
 #include "manager/threads/thread_internal.h"
 
-// Tries before an acquire yields, and yields before it waits.
-constexpr int32 kQueuePathTries = 100;
+// Reads of the lock's word before an acquire yields, the pauses before
+// the first read and at most between two, and yields before it waits.
+constexpr int32 kQueuePathTries = 12;
+constexpr int32 kQueuePathFirstPauses = 1;
+constexpr int32 kQueuePathMostPauses = 64;
 constexpr int32 kQueuePathYields = 50;
 
 inline bool QueuePathTryTake(ThMutex *m) {
@@ -31,9 +41,11 @@ inline bool QueuePathTryTake(ThMutex *m) {
 // A lock found taken: the tries, the yields, then the wait; out of line,
 // so that the free lock's take is built into every path.
 [[gnu::noinline]] inline void QueuePathAcquireContended(ThMutex *m) {
+  int32 pauses = kQueuePathFirstPauses;
   for (int32 i = 0; i < kQueuePathTries; ++i) {
+    for (int32 p = 0; p < pauses; ++p) __builtin_ia32_pause();
     if (QueuePathTryTake(m)) return;
-    __builtin_ia32_pause();
+    if (pauses < kQueuePathMostPauses) pauses *= 2;
   }
   for (int32 i = 0; i < kQueuePathYields; ++i) {
     platform::OsThreadSleep(0);  // gives the processor away
