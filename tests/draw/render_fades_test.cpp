@@ -92,6 +92,12 @@ const FadeCase kFades[] = {
     {"a channel equal to the colour's stays", 0x338000, 0x336699, 0.5, 0x33734D},
     {"keep 1 changes nothing", 0x123456, kBlack, 1.0, 0x123456},
     {"keep 0 gives the colour", 0x123456, 0x336699, 0.0, 0x336699},
+    // The same colour as before at another keep: red 18 x 0.5 + 51 x 0.5 +
+    // 0.5 = 35, green 52 x 0.5 + 102 x 0.5 + 0.5 = 77.5, 77; blue 86 x 0.5
+    // + 153 x 0.5 + 0.5 = 120.
+    {"the colour of the fade before at another keep", 0x123456, 0x336699, 0.5, 0x234D78},
+    // 18 x 0.5 + 0.5 = 9.5, 9; 26.5, 26; 43.5, 43.
+    {"and that keep towards another colour", 0x123456, kBlack, 0.5, 0x091A2B},
 };
 
 TEST_F(RenderFadesTest, FadesEachChannel) {

@@ -1,6 +1,7 @@
 // Rows of 4-byte pixels copied between buffers of different strides, as
 // they are or with the red and blue bytes traded (R, G, B, A and B, G, R,
 // A, the orders of the 3-D renderer and of device-independent bitmaps).
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -26,9 +27,13 @@ void CopyPixelRows(const void *source, int32 sourceStride, void *destination, in
       std::memmove(to, from, 4 * size_t(pixels));
       continue;
     }
+    // As a little-endian word R, G, B, A byte-swapped is A, B, G, R, and
+    // rotated down a byte B, G, R, A (and the other way round).
     for (int32 x = 0; x < pixels; ++x, from += 4, to += 4) {
-      const uInt8 swapped[4] = {from[2], from[1], from[0], from[3]};
-      std::memcpy(to, swapped, 4);
+      uInt32 pixel;
+      std::memcpy(&pixel, from, 4);
+      pixel = std::rotr(__builtin_bswap32(pixel), 8);
+      std::memcpy(to, &pixel, 4);
     }
   }
 }

@@ -109,12 +109,19 @@ void GetFromPort(const Transfer &t) {
 }
 
 // The buffer's B, G, R into the caller's R, G, B; the caller's alpha
-// bytes stay.
+// bytes stay. A pixel at a time as one word: read as a little-endian word,
+// B, G, R, X byte-swapped and shifted down is R, G, B.
 void HandOutColours(const Transfer &t, void *rows, int32 rowLength) {
   for (int32 y = 0; y < t.height; ++y) {
     const uInt8 *from = BufferRow(y);
     uInt8 *to = RowOf(rows, rowLength, y);
-    for (int32 x = 0; x < t.width; ++x, from += 4, to += 4) to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    for (int32 x = 0; x < t.width; ++x, from += 4, to += 4) {
+      uInt32 source, dest;
+      std::memcpy(&source, from, 4);
+      std::memcpy(&dest, to, 4);
+      dest = (dest & 0xFF000000) | (__builtin_bswap32(source) >> 8);
+      std::memcpy(to, &dest, 4);
+    }
   }
 }
 
