@@ -8,6 +8,8 @@
 // clip rect shows changes, and tiles never touch a pixel twice.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "draw/render/render.h"
@@ -98,6 +100,12 @@ const FadeCase kFades[] = {
     {"the colour of the fade before at another keep", 0x123456, 0x336699, 0.5, 0x234D78},
     // 18 x 0.5 + 0.5 = 9.5, 9; 26.5, 26; 43.5, 43.
     {"and that keep towards another colour", 0x123456, kBlack, 0.5, 0x091A2B},
+    // A picture's factor is any float: 128 x 2 + 0.5 = 256.5 is held at
+    // 255, 128 x -1 at 0, and a factor that is no number gives 0 in each
+    // channel that is not the colour's.
+    {"keep 2 is held at white", 0x808080, kBlack, 2.0, kWhite},
+    {"keep -1 is held at black", 0x808080, kBlack, -1.0, kBlack},
+    {"a keep that is no number", 0x808033, 0x000033, std::nan(""), 0x000033},
 };
 
 TEST_F(RenderFadesTest, FadesEachChannel) {
@@ -173,6 +181,20 @@ const TranslucentCase kTranslucent[] = {
       RRRRRR
     )"},
     {"fully transparent", false, 1.0, {{'R', kRed}}, R"(
+      RRRRRR
+      RRRRRR
+      RRRRRR
+      RRRRRR
+    )"},
+    // A picture's transparency is any double: one that is no number draws
+    // nothing, as a full one does.
+    {"a transparency that is no number", false, std::nan(""), {{'R', kRed}}, R"(
+      RRRRRR
+      RRRRRR
+      RRRRRR
+      RRRRRR
+    )"},
+    {"the system's alpha blend, a transparency that is no number", true, std::nan(""), {{'R', kRed}}, R"(
       RRRRRR
       RRRRRR
       RRRRRR

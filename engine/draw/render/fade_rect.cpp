@@ -5,6 +5,7 @@
 
 #include "draw/render/render.h"
 #include "draw/render/render_context.h"
+#include "draw/render/render_pixels.h"
 #include "draw/render/render_tiles.h"
 #include "zr/draw_port.h"
 #include "zr/images.h"
@@ -12,7 +13,7 @@
 namespace {
 uInt8 FadeChannel(uInt8 channel, uInt8 towards, double keep) {
   if (channel == towards) return channel;
-  return uInt8(std::floor(channel * keep + towards * (1 - keep) + 0.5));
+  return RMChannelByte(std::floor(channel * keep + towards * (1 - keep) + 0.5));
 }
 
 // What FadeChannel gives for every value of each of the three channels, so

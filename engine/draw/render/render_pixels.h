@@ -3,6 +3,10 @@
 
 #include "zr/types.h"
 
+// A channel value worked out in doubles as a byte: below 0 (and not a
+// number, which a picture's factor can make) is 0, above 255 is 255.
+inline uInt8 RMChannelByte(double value) { return value > 0 ? (value < 255 ? uInt8(value) : 255) : 0; }
+
 // One channel of source laid over dest with the opacity alpha / 255:
 // (1 - alpha / 255) x dest + alpha / 255 x source, rounded down.
 inline uInt8 RMBlendChannel(uInt8 dest, uInt8 source, uInt8 alpha) {

@@ -14,10 +14,7 @@
 #include "zr/images.h"
 
 namespace {
-uInt8 FillOf(double transparency) {
-  const double fill = std::floor((1 - transparency) * 255);
-  return uInt8(fill < 0 ? 0 : fill > 255 ? 255 : fill);
-}
+uInt8 FillOf(double transparency) { return RMChannelByte(std::floor((1 - transparency) * 255)); }
 
 // The image tile's pixels into rows whose alpha bytes already hold the
 // opacity: the image is the port while it is read.
