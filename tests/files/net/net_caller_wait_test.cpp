@@ -170,9 +170,16 @@ TEST_F(NetCallerWaitTest, PeerCloseAndDrainingPeer) {
   std::string sink(1 << 16, '\0');
   size_t received = 0;
   while (received < big.size()) {
-    WaitReadable(server);
+    // A read keeps what the socket gave past its buffer, so the socket can
+    // be empty while the connection still holds bytes: it is waited on
+    // only once a read finds nothing.
     int32 n = int32(sink.size());
-    ASSERT_EQ(NCReadConn(server, sink.data(), &n, 0, NetEvents::Callback, nullptr, kNCReadImmediate), 0);
+    const MgErr read = NCReadConn(server, sink.data(), &n, 0, NetEvents::Callback, nullptr, kNCReadImmediate);
+    if (read == kNCErrTimedOut) {
+      WaitReadable(server);
+      continue;
+    }
+    ASSERT_EQ(read, 0);
     received += size_t(n);
   }
   writer.join();
