@@ -63,8 +63,11 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
   if (!Started()) CheckFailed("no folder for the shortcut could be made", "");
   if (size > 0x10000) return;
   const std::string target = ShortcutTargetText(bytes, size);
-  if (!target.empty() && (target.size() >= size || target.find('\0') != std::string::npos))
-    CheckFailed("target text is not a string inside the file", target);
+  // The target is the base path and the suffix, each a string inside the
+  // file (their offsets may name the same bytes), joined by at most one
+  // backslash.
+  if (!target.empty() && (target.size() > 2 * size + 1 || target.find('\0') != std::string::npos))
+    CheckFailed("target text is not made of strings inside the file", target);
 
   const std::string link = ScratchFolder() + "/link.lnk";
   if (!WriteLink(link, bytes, size)) return;
