@@ -207,6 +207,24 @@ TEST_F(WindowTimersTest, ATableThatCannotGrowStartsNothing) {
   EXPECT_EQ(WStartTimer(a_, 5, 5), 1) << "it starts once memory is there";
 }
 
+// The table keeps the room it grew to once its timers have fired, so
+// starting as many again asks for no memory.
+TEST_F(WindowTimersTest, AFiredTableKeepsItsRoom) {
+  for (int32 id = 1; id <= 5; ++id) ASSERT_EQ(WStartTimer(a_, 5, id), 1);
+  clock_.Advance(5);
+  ASSERT_EQ(WCheckTimers(), 5);
+  ASSERT_EQ(Fired().size(), 5u);
+  const std::string log = CaptureDebugOutput([&] {
+    MemFaultArm(1);
+    for (int32 id = 1; id <= 5; ++id) EXPECT_EQ(WStartTimer(a_, 5, id), 1);
+    EXPECT_FALSE(MemFaultDisarm()) << "a start asked for memory";
+  });
+  EXPECT_EQ(log.find("could not grow"), std::string::npos) << log;
+  clock_.Advance(5);
+  EXPECT_EQ(WCheckTimers(), 5);
+  EXPECT_EQ(Fired().size(), 5u);
+}
+
 // Id -2 runs the idle-timer hook and posts nothing; another negative id is
 // reported and dropped.
 TEST_F(WindowTimersTest, NegativeIdsRunTheIdleHookOrAreReported) {

@@ -109,7 +109,10 @@ int32 WStartTimer(WindHandle window, int32 delay, int32 id) {
       break;
     }
   }
-  if (count % kTimerGrowth == 0 && AZSetHandleSize(gTimerTable, 4 + (count + kTimerGrowth) * kTimerEntrySize) != kErrNone) {
+  // The table keeps its room when timers end, so it grows only when full.
+  const int32 needed = 4 + (count + 1) * kTimerEntrySize;
+  if (AZGetHandleSize(gTimerTable) < needed &&
+      AZSetHandleSize(gTimerTable, 4 + (count + kTimerGrowth) * kTimerEntrySize) != kErrNone) {
     // Nothing is started; the answer stays 1, since 0 means that the
     // window runs this timer already.
     DWarn("WStartTimer: the timer table could not grow");
