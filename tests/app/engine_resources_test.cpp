@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/startup/init_main.h"
+#include "manager/debug/debug_internal.h"
 #include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/path_list_builder.h"
@@ -12,6 +13,7 @@
 #include "zr/config.h"
 #include "zr/data_space.h"
 #include "zr/files.h"
+#include "zr/memory.h"
 #include "zr/path.h"
 #include "zr/printf.h"
 
@@ -245,4 +247,40 @@ TEST_F(EngineResourcesTest, TokenPreferencesAreReadAndWrittenBackUnderTheirNames
   char *reset[] = {app.data(), pref.data(), none.data()};
   CfgSetPrefsPath(3, reset);
   std::memcpy(TheAppGlobals()->shortName, saved, sizeof saved);
+}
+
+// The diagnostics' report formats and the memory manager's messages come
+// from string lists 11502 and 10000 of the chain; a list shorter than its
+// manager reads is not installed, so no index falls on another text.
+TEST_F(EngineResourcesTest, ManagerTextsComeFromTheChainWhenWhole) {
+  const auto formatText = [](int32 index) {
+    ConstPStr format = dbg::ReportFormat(index);
+    return format ? PText(format) : std::string("(none)");
+  };
+  WriteBytes("zrapp.rsc", RsrcBuilder()
+                              .Add("STR#", 11502, StringList({"error %ld", "assert", "warning %s", "fatal %s"}))
+                              .Add("STR#", 10000, StringList({"m0", "m1", "m2", "m3", "m4", "memory five"}))
+                              .Build());
+  ASSERT_EQ(OpenIn(), 0);
+  ASSERT_EQ(InstallManagerTexts(), 0);
+  EXPECT_EQ(formatText(0), "error %ld");
+  EXPECT_EQ(formatText(3), "fatal %s");
+  MemFullNote(1, 0);
+  const std::string report = CaptureDebugOutput([] { MemFullReport(5, 2); });
+  EXPECT_NE(report.find("memory five"), std::string::npos) << report;
+  DisposeManagerTexts();
+  EXPECT_EQ(formatText(0), "(none)");
+  CloseEngineResources();
+
+  WriteBytes("zrapp.rsc", RsrcBuilder()
+                              .Add("STR#", 11502, StringList({"error %ld", "assert", "warning %s"}))
+                              .Add("STR#", 10000, StringList({"m0"}))
+                              .Build());
+  ASSERT_EQ(OpenIn(), 0);
+  ASSERT_EQ(InstallManagerTexts(), 0);
+  EXPECT_EQ(formatText(0), "(none)");
+  MemFullNote(1, 0);
+  const std::string builtIn = CaptureDebugOutput([] { MemFullReport(5, 2); });
+  EXPECT_NE(builtIn.find("-Not enough memory to complete this operation."), std::string::npos) << builtIn;
+  DisposeManagerTexts();
 }

@@ -104,7 +104,7 @@ TEST_F(InitMainTest, StartAndShutdownRunEveryStepInOrder) {
   ChangeCallInstrNesting(2);
   ASSERT_EQ(ZRStartupHandler(), kErrNone);
   EXPECT_EQ(gSteps.size(), size_t(kZRStartStepCount));
-  ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "TInitTextManager",
+  ExpectOrder({"diagnostics settings", "OpenEngineResourceChain", "SetUpFolders", "version check", "TInitTextManager", "manager texts",
                "InitMenuMetrics", "ThemeLoad", "visual styles", "InitAppColors", "SetDelayLoadDir", "utility window", "CheckAvailableDiskSpace", "ReadSpecialVersions", "ReadStartupPreferences", "CreateTempResFile",
                "InitLinker", "InitExec", "InitFPImages", "ResetExecGlobals", "type manager",
                "VI server reference objects", "ApplyFileTypePolicy", "queue and notifier factories", "error-text mutex", "load trace", "AutoLaunchVIs"});

@@ -175,6 +175,7 @@ const ZRStartStep kZRStartSteps[] = {
     {"SetUpFolders", SetUpFolders, true},
     {"version check", CheckEngineVersions, true},
     {"TInitTextManager", TInitTextManager, true},
+    {"manager texts", InstallManagerTexts, false},
     {"InitMenuMetrics", MenuMetrics, false},
     {"ThemeLoad", ThemeStart, false},
     {"visual styles", VisualStyles, false},

@@ -38,6 +38,10 @@ bool ZRTakeStartedFlag(void);
 // and the free space of the volume of path against "abortMin" (9 when
 // below) and "warnMin" (only shown).
 MgErr CheckEngineVersions(void);
+// The managers' report formats and out-of-memory messages from the
+// engine's resource chain, installed at start and freed at shutdown.
+MgErr InstallManagerTexts(void);
+void DisposeManagerTexts(void);
 // The hidden utility window of off-screen drawing, made at start-up and
 // destroyed at shutdown.
 MgErr CreateUtilityWindow(void);

@@ -70,6 +70,7 @@ const ZRFinishStep kZRFinishSteps[] = {
     {"linker", DisposeLinker},
     {"temporary resource file", DisposeTempResFile},  // after the subroutines that kept copies in it
     {"colour tables", DDisposeAppColors},  // they live in the zones, which the manager's end takes down
+    {"manager texts", DisposeManagerTexts},
     {"CloseEngineResourceChain", CloseEngineResources},
     {"special folders", SpecialFolders},
     {"ThemeUnload", ThemeUnload},
