@@ -66,16 +66,17 @@ int32 NearGrey(DColor c, int32 base) {
 }
 
 // The screen's depth, read again only when the monitors change: gDepth
-// holds it for the monitors' change count gDepthSeen, and gDeepSeen is
-// that count while the depth is over 8 bits (another one when it is not).
-std::atomic<uInt32> gDepthSeen{~0u}, gDeepSeen{~0u};
+// holds it for the monitors' change count gDepthSeen, and
+// gDeepScreenAtChange is that count while the depth is over 8 bits
+// (another one when it is not).
+std::atomic<uInt32> gDepthSeen{~0u};
 int32 gDepth;
 
 int32 ScreenDepth() {
   const uInt32 changes = platform::MonitorsChangeCount();
   if (changes != gDepthSeen.load(std::memory_order_relaxed)) {
     gDepth = WGetDepth(0);
-    gDeepSeen.store(gDepth > 8 ? changes : changes - 1, std::memory_order_relaxed);
+    colour_detail::gDeepScreenAtChange.store(gDepth > 8 ? changes : changes - 1, std::memory_order_relaxed);
     gDepthSeen.store(changes, std::memory_order_relaxed);
   }
   return gDepth;
@@ -83,8 +84,12 @@ int32 ScreenDepth() {
 
 // Whether the depth last read is still the screen's and over 8 bits; false
 // too when it must be read again.
-bool KnownDeepScreen() { return gDeepSeen.load(std::memory_order_relaxed) == platform::MonitorsChangeCount(); }
+bool KnownDeepScreen() {
+  return colour_detail::gDeepScreenAtChange.load(std::memory_order_relaxed) == platform::MonitorsChangeCount();
+}
 }  // namespace
+
+std::atomic<uInt32> colour_detail::gDeepScreenAtChange{~0u};
 
 int32 DColorToIndex(DColor colour, int32 depth, DColor *matched) {
   (void)DResolveColor(&colour);
@@ -95,31 +100,29 @@ int32 DColorToIndex(DColor colour, int32 depth, DColor *matched) {
 }
 
 namespace {
-uInt32 RefOf(DColor colour) {
-  return 0x02000000 | ((colour & 0xFF) << 16) | (colour & 0x00FF00) | ((colour >> 16) & 0xFF);
-}
+using colour_detail::PlainColourRef;
 
 // Colours with a high byte, and colours snapped to the palette of a screen
-// of 8 bits or less. Kept out of DColorToColorRef so that its common path
-// calls nothing and saves no registers.
+// of 8 bits or less. Kept out of DColorToColorRefFull so that its common
+// path calls nothing and saves no registers.
 [[gnu::noinline]] uInt32 ResolvedOrSnappedRef(DColor colour) {
   if (colour >> 24) (void)DResolveColor(&colour);
   if (colour >> 24) {
     DInternalWarn("transparent field set in DColor");
-    return RefOf(0);
+    return PlainColourRef(0);
   }
   if (colour != 0 && colour != kWhite && DHasAppPalette()) {
     const int32 depth = ScreenDepth();
     if (depth <= 8) colour = DIndexToColor(DColorToIndex(colour, depth, nullptr), depth);
   }
-  return RefOf(colour);
+  return PlainColourRef(colour);
 }
 }  // namespace
 
-uInt32 DColorToColorRef(DColor colour) {
+uInt32 DColorToColorRefFull(DColor colour) {
   // Plain colours, the most drawn, need no lookup of the system colours;
   // on a screen deeper than 8 bits they go to the device as they are.
   if (colour <= 0xFFFFFF && (KnownDeepScreen() || colour == 0 || colour == kWhite || !DHasAppPalette()))
-    return RefOf(colour);
+    return PlainColourRef(colour);
   return ResolvedOrSnappedRef(colour);
 }

@@ -226,7 +226,7 @@ struct GdiObject {
   virtual ~GdiObject() = default;
   const GdiType type;
   bool stock = false;
-  int selections = 0;  // device contexts (and their saved states) that hold it
+  int selections = 0;  // device contexts (and their saved states) that hold it; not counted for stock objects
 };
 
 // Adds an object; 0 when the table is full.

@@ -106,8 +106,12 @@ int LiveObjects(GdiType type) {
   return t.live[size_t(type)];
 }
 
+// A stock object is never removed, so its holds are not counted: every
+// context made and deleted holds and lets go of the stock pen, brush and
+// palette, and these take no lock.
 bool HoldObject(HGDIOBJ handle) {
   Table &t = TheTable();
+  if (const GdiObject *object = Live(t, handle); object && object->stock) return true;
   std::lock_guard<std::mutex> hold(t.lock);
   GdiObject *object = Live(t, handle);
   if (!object) return false;
@@ -117,6 +121,7 @@ bool HoldObject(HGDIOBJ handle) {
 
 void LetObject(HGDIOBJ handle) {
   Table &t = TheTable();
+  if (const GdiObject *object = Live(t, handle); object && object->stock) return;
   std::lock_guard<std::mutex> hold(t.lock);
   if (GdiObject *object = Live(t, handle); object && object->selections > 0) --object->selections;
 }

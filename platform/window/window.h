@@ -18,9 +18,10 @@
 // due timer.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/window/monitors_change_count.h"
 
 namespace platform {
 using HWND = uint32_t;  // 0: no window
@@ -374,10 +375,8 @@ struct MONITORINFO {
 };
 // Declares the monitors (at most 16; none or null: the default one).
 bool SetMonitors(const MonitorConfig *monitors, int count);
-// How many times the monitors were declared: what was read of them holds
-// while this stays the same. Read on every colour drawn, so inline.
-extern std::atomic<uint32_t> gMonitorsChanges;
-inline uint32_t MonitorsChangeCount() { return gMonitorsChanges.load(std::memory_order_acquire); }
+// How many times they were declared: MonitorsChangeCount() (in
+// platform/window/monitors_change_count.h).
 HMONITOR MonitorFromPoint(POINT point, uint32_t flags);
 HMONITOR MonitorFromRect(const RECT *rect, uint32_t flags);
 HMONITOR MonitorFromWindow(HWND window, uint32_t flags);

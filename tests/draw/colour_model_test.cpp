@@ -258,6 +258,58 @@ TEST_F(ColourModelTest, DeviceColoursSnapOnlyOnScreensOfEightBitsOrFewer) {
   EXPECT_EQ(DColorRefToDColor(0x00563412), 0x123456u);
 }
 
+// The test palette with every channel of the 8-bit cube's entries off by
+// one (x ^ 1): 0 -> 1, 51 -> 50, 102 -> 103, 255 -> 254; greys kept.
+UHandle OffByOnePalette() {
+  const uInt32 six[] = {1, 50, 103, 152, 205, 254}, five[] = {0, 64, 128, 192, 255};
+  std::vector<uInt32> words{221};
+  for (uInt32 i = 0; i < 221; ++i) {
+    words.push_back(i < 125 ? Rgb(five[i / 25], five[i / 5 % 5], five[i % 5]) : i < 129 ? Grey(32 + 64 * (i - 125)) : 0);
+    words.push_back(i < 216 ? Rgb(six[i / 36], six[i / 6 % 6], six[i % 6]) : Grey(25 + 51 * (i - 216)));
+  }
+  return Words(words);
+}
+
+// DColorToColorRef answers deep screens inline from a change count the
+// colour model keeps. A count left standing after the screen became 8 bits
+// deep, or an answer kept from a palette since replaced or removed, would
+// show here: each step asks twice (the first asking may set the count) and
+// checks the hand-worked device colours, and the inline answer against
+// the whole rule for a spread of colours.
+TEST_F(ColourModelTest, DeviceColoursFollowEveryChangeOfScreenAndPalette) {
+  enum Palette { kNone, kTest, kOffByOne };
+  const struct {
+    int32 depth;
+    Palette palette;
+    uInt32 of123456, ofFEFEFE, of808080;
+    const char *what;
+  } kSteps[] = {
+      {32, kTest, 0x02563412, 0x02FEFEFE, 0x02808080, "deep screen: as they are"},
+      {8, kTest, 0x02663300, 0x02FFFFFF, 0x027F7F7F, "8 bits: snapped to the test palette"},
+      {8, kOffByOne, 0x02673201, 0x02FEFEFE, 0x027F7F7F, "8 bits: snapped to the palette that replaced it"},
+      {8, kNone, 0x02563412, 0x02FEFEFE, 0x02808080, "8 bits, no palette: as they are"},
+      {32, kOffByOne, 0x02563412, 0x02FEFEFE, 0x02808080, "deep again: as they are"},
+      {8, kOffByOne, 0x02673201, 0x02FEFEFE, 0x027F7F7F, "8 bits again: snapped"},
+  };
+  for (const auto &step : kSteps) {
+    SCOPED_TRACE(step.what);
+    DeclareScreen(step.depth);
+    DDisposeAppColors();
+    if (step.palette != kNone)
+      ASSERT_EQ(DSetAppColors(Words({56}), step.palette == kTest ? TestPalette() : OffByOnePalette()), kErrNone);
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(DColorToColorRef(0x123456), step.of123456);
+      EXPECT_EQ(DColorToColorRef(0xFEFEFE), step.ofFEFEFE);
+      EXPECT_EQ(DColorToColorRef(0x808080), step.of808080);
+      EXPECT_EQ(DColorToColorRef(0x000000), 0x02000000u);
+      EXPECT_EQ(DColorToColorRef(0xFFFFFF), 0x02FFFFFFu);
+      for (DColor c = 0x010203; c <= 0xFFFFFF; c += 0x0B0D11)
+        ASSERT_EQ(DColorToColorRef(c), DColorToColorRefFull(c)) << std::hex << c;
+      ASSERT_EQ(DColorToColorRef(0x0100000B), DColorToColorRefFull(0x0100000B));
+    }
+  }
+}
+
 TEST_F(ColourModelTest, MIndexesAtOneBitAndPastTheirTables) {
   EXPECT_EQ(MIndexToDColor(0, 1), 0xFFFFFFu) << "M index 0 is white";
   EXPECT_EQ(DIndexToColor(0, 1), 0x000000u) << "palette index 0 is black";

@@ -12,6 +12,9 @@
 // Main thread only.
 #pragma once
 
+#include <atomic>
+
+#include "platform/window/monitors_change_count.h"
 #include "zr/types.h"
 
 typedef uInt32 DColor;
@@ -31,7 +34,28 @@ ZR_EXPORT DColor DColorRefToDColor(uInt32 colourRef);
 // 8 bits or fewer snapped to the default palette (black and white never
 // are). Anything that does not resolve to a plain colour is black, after
 // the warning "transparent field set in DColor".
-ZR_EXPORT uInt32 DColorToColorRef(DColor colour);
+//
+// Every colour drawn comes here, so the common case, a plain colour on a
+// screen already found deeper than 8 bits, is answered inline; the rest,
+// and the reading of the screen's depth, is DColorToColorRefFull, which
+// gives the same answer for every colour.
+ZR_EXPORT uInt32 DColorToColorRefFull(DColor colour);
+namespace colour_detail {
+// The monitors' change count at which DColorToColorRefFull last found the
+// screen deeper than 8 bits; any other value while it is not, or until it
+// has looked. Written by the colour model only.
+extern std::atomic<uInt32> gDeepScreenAtChange;
+// The device colour of a plain colour as it is.
+inline uInt32 PlainColourRef(DColor colour) {
+  return 0x02000000 | ((colour & 0xFF) << 16) | (colour & 0x00FF00) | ((colour >> 16) & 0xFF);
+}
+}  // namespace colour_detail
+inline uInt32 DColorToColorRef(DColor colour) {
+  if (colour <= 0xFFFFFF &&
+      colour_detail::gDeepScreenAtChange.load(std::memory_order_relaxed) == platform::MonitorsChangeCount())
+    return colour_detail::PlainColourRef(colour);
+  return DColorToColorRefFull(colour);
+}
 
 // Takes the system colour list ('CLR#') and the application palette
 // ('PALT', big-endian words already in machine order) and builds the
