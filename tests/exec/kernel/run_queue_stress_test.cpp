@@ -4,6 +4,7 @@
 // leaves work behind and runs into the bound).
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,9 +106,13 @@ TEST_F(OccurrenceWakeStressTest, EveryElementWokenByOneFiringRunsBeforeTheNext) 
 }  // namespace
 
 namespace {
-// The work comes as an element queued from outside (false) or as an
-// occurrence fired from outside (true).
-class LoneThreadWakeTest : public ExecTest, public ::testing::WithParamInterface<bool> {};
+// The work comes as an element queued from outside or as an occurrence
+// fired from outside, to a system of one thread or of four.
+struct WakeCase {
+  bool viaOccurrence;
+  int32 threads;
+};
+class LoneThreadWakeTest : public ExecTest, public ::testing::WithParamInterface<WakeCase> {};
 
 void SpinFor(int32 microseconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
@@ -117,20 +122,23 @@ void SpinFor(int32 microseconds) {
 
 void ScheduleAgain(void *element) { SchedQE(static_cast<QE *>(element)); }
 
-// One execution thread and one piece of work at a time, so that nothing
-// but the wake-up for that work can end the thread's wait. Each piece comes
-// a varying moment after the last one ran: before the thread looks at its
-// queue again, while it looks without sleeping, as it goes to sleep and
-// once it sleeps. The work is an element queued from outside, or an
-// occurrence fired from outside whose handler, on the thread's own list,
-// schedules the element. Two elements take turns, so that the one queued
-// has finished its last run.
+// One piece of work at a time, so that nothing but the wake-up for that
+// work can end the threads' wait. Each piece comes a varying moment after
+// the last one ran: before the thread looks at its queue again, while it
+// looks without sleeping, as it goes to sleep and once it sleeps. With
+// four threads, the others sleep meanwhile: a wake-up that finds the
+// thread that just ran still awake must reach a sleeping one, or the work
+// must be taken by the one awake. The work is an element queued
+// from outside, or an occurrence fired from outside whose handler, on the
+// system's own list, schedules the element. Two elements take turns, so
+// that the one queued has finished its last run.
 TEST_P(LoneThreadWakeTest, WorkArrivingAtAnyMomentOfTheWaitIsTaken) {
   constexpr int32 kDelaysUs[] = {0, 1, 2, 3, 5, 8, 12, 20, 35, 60, 150};
   constexpr int32 kRounds = 1100;
-  const bool viaOccurrence = GetParam();
-  Start("token139=1\n");
-  ASSERT_EQ(ESysThreadCount(2), 1);
+  const bool viaOccurrence = GetParam().viaOccurrence;
+  const int32 threads = GetParam().threads;
+  Start("token139=" + std::to_string(threads) + "\n");
+  ASSERT_EQ(ESysThreadCount(2), threads);
   ASSERT_EQ(StartESysThreads(2), kErrNone);
   TestDataSpace ds(1, 2);
   const Occurrence occ = AllocOccur();
@@ -174,8 +182,11 @@ TEST_P(LoneThreadWakeTest, WorkArrivingAtAnyMomentOfTheWaitIsTaken) {
   ThEventDestroy(ran);
 }
 
-INSTANTIATE_TEST_SUITE_P(Work, LoneThreadWakeTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                           return std::string(info.param ? "FiredOccurrence" : "QueuedElement");
+INSTANTIATE_TEST_SUITE_P(Work, LoneThreadWakeTest,
+                         ::testing::Values(WakeCase{false, 1}, WakeCase{true, 1}, WakeCase{false, 4},
+                                           WakeCase{true, 4}),
+                         [](const ::testing::TestParamInfo<WakeCase> &info) {
+                           return std::string(info.param.viaOccurrence ? "FiredOccurrence" : "QueuedElement") +
+                                  (info.param.threads == 1 ? "" : "FourThreads");
                          });
 }  // namespace
