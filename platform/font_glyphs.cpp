@@ -1,9 +1,12 @@
 // Glyphs: rendered by FreeType as hinted monochrome bitmaps, turned into
 // runs of pixels, given the styles the face lacks, and cached.
 //
-// Each realised face keeps the glyphs it rendered: the characters below 256
-// in a table, the others in a map that is emptied when it grows past a
-// limit. A character the face lacks is drawn as the face's missing glyph.
+// FreeType loads a glyph into its face's one slot, at the size made
+// active: a realised face loads and reads it under the face's lock, with
+// its own size active. Each realised face keeps the glyphs it rendered:
+// the characters below 256 in a table, the others in a map that is emptied
+// when it grows past a limit. A character the face lacks is drawn as the
+// face's missing glyph.
 #include <algorithm>
 
 #include "platform/font_internal.h"
@@ -81,6 +84,8 @@ int RealFont::AdvanceOfLoaded() const { return int((face_->glyph->advance.x + 32
 
 void RealFont::Render(char32_t code, Glyph *glyph) {
   *glyph = Glyph{};
+  std::lock_guard<std::mutex> hold(loaded_->Lock());
+  FT_Activate_Size(size_);
   if (!LoadGlyph(code, true)) return;
   const FT_GlyphSlot slot = face_->glyph;
   glyph->advance = AdvanceOfLoaded();
@@ -124,6 +129,8 @@ int RealFont::AdvanceOf(char32_t code) {
   if (code >= 256) return GlyphOf(code).advance;
   if (haveLatin_[code]) return latin_[code].advance;
   if (!haveLatinAdvance_[code]) {
+    std::lock_guard<std::mutex> hold(loaded_->Lock());
+    FT_Activate_Size(size_);
     // A glyph that cannot be loaded draws nothing and does not advance.
     latinAdvance_[code] = LoadGlyph(code, false) ? AdvanceOfLoaded() : 0;
     haveLatinAdvance_[code] = true;

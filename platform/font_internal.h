@@ -10,6 +10,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,27 @@ void DecodeUtf8(const std::string &text, std::u32string *out);
 // The one FreeType library; faces are opened and closed under its lock.
 FT_Library Library();
 std::mutex &LibraryLock();
+
+// A face loaded from a font file, shared by the realised faces of every
+// size made from it while any holds it, so that a file is opened and its
+// tables read once. FreeType's face is one object: a realised face uses it
+// under its lock, with its own size made active.
+class LoadedFace {
+ public:
+  // The face at index in the file; null when FreeType cannot load it.
+  static std::shared_ptr<LoadedFace> Of(const std::string &file, int index);
+  ~LoadedFace();
+  LoadedFace(const LoadedFace &) = delete;
+  LoadedFace &operator=(const LoadedFace &) = delete;
+
+  FT_Face Face() const { return face_; }
+  std::mutex &Lock() { return lock_; }
+
+ private:
+  LoadedFace() = default;
+  FT_Face face_ = nullptr;
+  std::mutex lock_;
+};
 
 // ---- Realised faces
 // ------------------------------------------------------------
@@ -158,11 +180,13 @@ class RealFont {
   void ReadBitmapMetrics(const LOGFONTA &request);
   const Glyph &GlyphOf(char32_t code);  // under lock_
   int AdvanceOf(char32_t code);         // under lock_
-  bool LoadGlyph(char32_t code, bool render);
-  int AdvanceOfLoaded() const;  // of the glyph just loaded, with the styles drawing adds
+  bool LoadGlyph(char32_t code, bool render);  // under the face's lock
+  int AdvanceOfLoaded() const;                 // of the glyph just loaded, with the styles drawing adds
   void Render(char32_t code, Glyph *glyph);
 
-  FT_Face face_ = nullptr;
+  std::shared_ptr<LoadedFace> loaded_;
+  FT_Face face_ = nullptr;  // loaded_'s: its tables, and its glyph slot under its lock
+  FT_Size size_ = nullptr;  // this font's size of the face
   int emWidth_ = 0, emHeight_ = 0;
   bool bold_ = false, italic_ = false;
   std::string family_;

@@ -108,19 +108,22 @@ std::shared_ptr<RealFont> RealFont::Open(const FaceMatch &match, const LOGFONTA 
 }
 
 RealFont::~RealFont() {
-  if (!face_) return;
-  std::lock_guard<std::mutex> hold(LibraryLock());
-  FT_Done_Face(face_);
+  if (!size_) return;
+  std::lock_guard<std::mutex> hold(loaded_->Lock());
+  FT_Done_Size(size_);
 }
 
 bool RealFont::Load(const FaceMatch &match, const LOGFONTA &request) {
-  {
-    std::lock_guard<std::mutex> hold(LibraryLock());
-    if (!Library() || FT_New_Face(Library(), match.face.file.c_str(), match.face.index, &face_) != 0) {
-      face_ = nullptr;
-      return false;
-    }
+  loaded_ = LoadedFace::Of(match.face.file, match.face.index);
+  if (!loaded_) return false;
+  face_ = loaded_->Face();
+  // The metrics are read, and the size set, with this font's size active.
+  std::lock_guard<std::mutex> hold(loaded_->Lock());
+  if (FT_New_Size(face_, &size_) != 0) {
+    size_ = nullptr;
+    return false;
   }
+  FT_Activate_Size(size_);
   family_ = match.face.family;
   bold_ = match.syntheticBold;
   italic_ = match.syntheticItalic;

@@ -41,6 +41,13 @@ Path ResolvedTarget(const std::string &engineText) {
   return target;
 }
 
+// The system name of the first count names of a path ("" for none).
+std::string JoinedNames(const std::vector<std::string> &names, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += "/" + names[i];
+  return text;
+}
+
 bool Exists(const std::string &name) {
   platform::FileStatus status;
   return platform::FileStatusOf(name.c_str(), false, &status) == 0;
@@ -98,15 +105,19 @@ MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcu
         return err;
       }
     }
-    std::string text;
-    for (const std::string &s : system) text += "/" + s;
+    std::string text = JoinedNames(system, system.size());
     if (text.empty()) text.push_back('/');
-    if (!Exists(text)) {
-      // Retry the components below the volume's folder ignoring case.
-      std::string built;
-      for (size_t i = 0; i < system.size(); ++i) {
+    if (!Exists(text) && system.size() > folderCount) {
+      // Retry the components below the volume's folder ignoring case. A
+      // folder above an existing one exists as written, so the search
+      // starts below the deepest folder that exists, found from the name
+      // up; the component below it is known to be missing.
+      size_t start = system.size() - 1;
+      while (start > folderCount && !Exists(JoinedNames(system, start))) --start;
+      std::string built = JoinedNames(system, start);
+      for (size_t i = start; i < system.size(); ++i) {
         std::string next = built + "/" + system[i];
-        if (i >= folderCount && !Exists(next)) {
+        if (i == start || !Exists(next)) {
           const std::string match = MatchIgnoringCase(built, parts.names[i - folderCount + 1]);
           if (match.empty()) break;
           system[i] = match;
@@ -114,9 +125,7 @@ MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcu
         }
         built = next;
       }
-      text.clear();
-      for (const std::string &s : system) text += "/" + s;
-      if (text.empty()) text.push_back('/');
+      text = JoinedNames(system, system.size());
     }
     // The file-name limit of this system.
     if (text.size() >= size_t(PATH_MAX) || text.size() >= size_t(size)) return kErrArg;

@@ -70,9 +70,11 @@ namespace ResFileFactory {
 MgErr OpenPath(Path path, int32 mode, ZRResFile **out, uInt32 *type, uInt32 *creator) {
   MgErr err = ClearOuts(mode, out, type, creator);
   if (err != kErrNone) return err;
+  if (mode == 1 && FIsAbsPath(path) && FDepth(path) >= 2)
+    if (ResFileIO *shared = ResFileIO::ForSharedOpen(path)) return OpenOver(shared, out, type, creator);
   File file = nullptr;
   if ((err = FMOpenRegular(&file, path, mode == 1 ? kAccessRead : kAccessReadWrite, kDenyNone)) != kErrNone) return err;
-  ResFileIO *io = ResFileIO::ForFile(file, mode, true);
+  ResFileIO *io = ResFileIO::ForFile(file, mode, true, path);
   if (!io) {
     (void)FMClose(file);  // nothing was written
     return kErrMemFull;

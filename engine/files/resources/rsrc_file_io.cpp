@@ -4,17 +4,22 @@
 // short by another process while it is open cannot fault the engine: the
 // copy stays whole. The copy starts where the file's resource image does
 // (an image appended to a program starts after it); offsets stay those of
-// the file.
+// the file. A file opened by path here is kept by its copy, and later
+// read-only opens of the same path take both while the path's file shows
+// the same contents.
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "files/resources/rsrc_internal.h"
 #include "platform/files/file.h"
 #include "zr/memory.h"
 
-ResFileIO *ResFileIO::ForFile(File file, int32 mode, bool createdHere) {
-  return new (std::nothrow) ResFileIO(file, mode, createdHere);
+ResFileIO *ResFileIO::ForFile(File file, int32 mode, bool createdHere, Path openedAs) {
+  ResFileIO *io = new (std::nothrow) ResFileIO(file, mode, createdHere);
+  if (io && createdHere) io->openedAs_ = openedAs;
+  return io;
 }
 
 ResFileIO *ResFileIO::ForImage(UHandle h, int32 zoneKind) {
@@ -27,12 +32,38 @@ ResFileIO *ResFileIO::ForImage(UHandle h, int32 zoneKind) {
   return io;
 }
 
+ResFileIO *ResFileIO::ForSharedOpen(Path path) {
+  if (!ResMemMapping() || !ResKeepsFileOpenedAs(path)) return nullptr;
+  char name[PATH_MAX];
+  if (FPathToNativeText(path, name, int32(sizeof name), true) != kErrNone) return nullptr;
+  platform::FileStamp stamp;
+  if (!platform::ReadFileStamp(name, &stamp)) return nullptr;
+  File file = nullptr;
+  uInt32 from = 0;
+  int32 length = 0;
+  const uInt8 *copy = ResAcquireSharedOpen(stamp, &file, &from, &length);
+  if (!copy) return nullptr;
+  ResFileIO *io = new (std::nothrow) ResFileIO(file, 1, true);
+  if (!io) {
+    (void)ResReleaseSharedCopy(copy);  // a file only read loses nothing when it closes
+    return nullptr;
+  }
+  io->fileKept_ = true;
+  io->filePosition_ = kPositionUnknown;
+  io->view_ = copy;
+  io->data_ = copy;
+  io->dataStart_ = from;
+  io->dataLength_ = length;
+  io->position_ = int32(from);
+  return io;
+}
+
 ResFileIO::~ResFileIO() {
   if (owned_) {
     (void)Close();
     return;
   }
-  if (view_) ResReleaseSharedCopy(view_);
+  if (view_) (void)ResReleaseSharedCopy(view_);  // the caller's file is not kept
 }
 
 MgErr ResFileIO::Seek(int32 offset, int32 mode) {
@@ -103,13 +134,16 @@ MgErr ResFileIO::ModDate(uInt32 *seconds, int32 *readOnly) {
 }
 
 MgErr ResFileIO::Map(uInt32 from) {
+  // The caller's path is good for the open that maps the file alone; the
+  // copy keeps its own.
+  const Path openedAs = std::exchange(openedAs_, nullptr);
   if (data_ || image_) return (!file_ && mode_ == 1) ? kErrNone : kErrArg;
   if (!ResMemMapping() || mode_ != 1 || !file_) return kErrNone;
   // Without room for the copy the file is simply read as it is needed;
   // the copy's reads leave the position elsewhere.
   filePosition_ = kPositionUnknown;
   int32 length = 0;
-  const uInt8 *copy = ResAcquireSharedCopy(file_, from, &length);
+  const uInt8 *copy = ResAcquireSharedCopy(file_, from, &length, openedAs, openedHere_ ? &fileKept_ : nullptr);
   if (!copy) return kErrNone;
   view_ = copy;
   data_ = copy;
@@ -120,16 +154,17 @@ MgErr ResFileIO::Map(uInt32 from) {
 }
 
 MgErr ResFileIO::Close() {
-  if (view_) ResReleaseSharedCopy(view_);
+  MgErr err = kErrNone;
+  if (view_) err = ResReleaseSharedCopy(view_);
   view_ = nullptr;
   if (image_) (void)ZoneHandle(image_, imageKind_).Dispose();
   image_ = nullptr;
   data_ = nullptr;
   dataStart_ = 0;
   dataLength_ = 0;
-  MgErr err = kErrNone;
-  if (file_) err = FMClose(file_);
+  if (file_ && !fileKept_) err = FMClose(file_);
   file_ = nullptr;
+  fileKept_ = false;
   return err;
 }
 

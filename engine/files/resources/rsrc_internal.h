@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/files/file_stamp.h"
 #include "zr/files.h"
 #include "zr/resources.h"
 #include "zr/thread.h"
@@ -218,17 +219,34 @@ class ResHolderRef {
 // The in-memory copy of a file opened read-only from offset from to its
 // end, shared by every open of the same file contents from there: length
 // set, null when that part cannot be read whole (the file is then read as
-// it is needed). Each copy acquired is released once; the last release
-// frees it.
-const uInt8 *ResAcquireSharedCopy(File file, uInt32 from, int32 *length);
-void ResReleaseSharedCopy(const uInt8 *data);
+// it is needed). With fileKept, the caller offers its file, opened under
+// the path openedAs, to a new shared copy, which then keeps both while it
+// is held and closes the file with its last release (*fileKept true: the
+// caller must not close it itself). Each copy acquired is released once;
+// the last release frees it, and gives the error of closing the file it
+// kept.
+const uInt8 *ResAcquireSharedCopy(File file, uInt32 from, int32 *length, Path openedAs, bool *fileKept);
+// Whether a copy keeps a file opened under the path.
+bool ResKeepsFileOpenedAs(Path path);
+// A copy that keeps its file, of a file whose stamp (taken by its name) is
+// stamp: the file and the copy's start and length set, to be released as
+// ResAcquireSharedCopy's; null when no copy has that stamp.
+const uInt8 *ResAcquireSharedOpen(const platform::FileStamp &stamp, File *file, uInt32 *from, int32 *length);
+[[nodiscard]] MgErr ResReleaseSharedCopy(const uInt8 *data);
 // Copies held at present.
 int32 ResSharedCopyCount();
 
 class ResFileIO {
  public:
-  static ResFileIO *ForFile(File file, int32 mode, bool createdHere);
+  // A file opened by path here offers itself, and the path, to the
+  // shared copy it is mapped to (see ResAcquireSharedCopy).
+  static ResFileIO *ForFile(File file, int32 mode, bool createdHere, Path openedAs = nullptr);
   static ResFileIO *ForImage(UHandle h, int32 zoneKind);
+  // A read-only open of the path that takes the shared copy (and the file
+  // it keeps) of another open of the same path and file contents, already
+  // mapped; null when no copy matches what the path's file shows now, or
+  // when there is no memory.
+  static ResFileIO *ForSharedOpen(Path path);
   ~ResFileIO();
   ResFileIO(const ResFileIO &) = delete;
   ResFileIO &operator=(const ResFileIO &) = delete;
@@ -256,6 +274,8 @@ class ResFileIO {
   bool IsImage() const { return !file_; }
   // Whether the bytes are in memory (a copy or an image).
   bool InMemory() const { return data_ != nullptr; }
+  // Where the copy of a file starts (the start of its resource image).
+  uInt32 CopyStart() const { return dataStart_; }
   // The bytes in memory from the file offset, which the caller has read
   // through ReadAt.
   const uInt8 *BytesAt(uInt32 offset) const { return data_ + (offset - dataStart_); }
@@ -276,6 +296,8 @@ class ResFileIO {
   // file of a caller's and after a write, a size change or an error.
   int64_t filePosition_;
   const uInt8 *view_ = nullptr;  // shared in-memory copy of a read-only file
+  bool fileKept_ = false;        // file_ belongs to the shared copy, which closes it
+  Path openedAs_ = nullptr;      // the caller's path of a file opened here, while Map may offer it
   UHandle image_ = nullptr;
   int32 imageKind_ = 0;
   const uInt8 *data_ = nullptr;

@@ -106,24 +106,31 @@ MgErr ZRResFile::Open(ResFileIO *io) {
     DPrintf("fileIO object is NULL");
     return kErrArg;
   }
-  MgErr err = io->Seek(0, kSeekFromStart);
-  if (err != kErrNone) {
-    DPrintf("cannot seek to start of resource file");
-    return err;
-  }
-  // The file shows where its image starts, so that only the image is
-  // copied into memory; the header is then read again from the copy, which
-  // is what the file holds for this open from now on.
+  // A file another open holds in memory comes with its copy, which starts
+  // where the file's image does.
+  const bool sharedCopy = !io->IsImage() && io->InMemory();
   uInt8 header[kHeaderSize];
-  uInt32 imageOffset = 0;
-  if ((err = ReadRsrcHeader(io, header, &imageOffset)) != kErrNone) return err;
-  const bool onDisk = !io->InMemory();
-  if ((err = io->Map(imageOffset)) != kErrNone) {
-    DPrintf("Cannot memory map the resource file");
-    return err;
+  uInt32 imageOffset = sharedCopy ? io->CopyStart() : 0;
+  MgErr err = kErrNone;
+  bool headerFromCopy = sharedCopy;
+  if (!sharedCopy) {
+    if ((err = io->Seek(0, kSeekFromStart)) != kErrNone) {
+      DPrintf("cannot seek to start of resource file");
+      return err;
+    }
+    // The file shows where its image starts, so that only the image is
+    // copied into memory; the header is then read again from the copy,
+    // which is what the file holds for this open from now on.
+    if ((err = ReadRsrcHeader(io, header, &imageOffset)) != kErrNone) return err;
+    const bool onDisk = !io->InMemory();
+    if ((err = io->Map(imageOffset)) != kErrNone) {
+      DPrintf("Cannot memory map the resource file");
+      return err;
+    }
+    headerFromCopy = onDisk && io->InMemory();
   }
   ThMutexLock lock(ResLock());
-  if (onDisk && io->InMemory()) err = ReadImageHeader(io, imageOffset, header);
+  if (headerFromCopy) err = ReadImageHeader(io, imageOffset, header);
   UHandle map = nullptr;
   if (err == kErrNone) err = ReadRsrcMap(io, header, imageOffset, &map);
   if (err != kErrNone) return err;

@@ -8,6 +8,13 @@
 // already holding the old one keep it until they close. A file changed a
 // moment ago (its stamp is not settled) could change again without a new
 // stamp, so its copy is not shared.
+//
+// A copy read through a file the resource layer opened by path keeps that
+// file, and the path, while the copy is held, so that a later read-only
+// open of the same path whose stamp (taken by its name) still matches
+// takes the copy and the file as they are: no open, no header read, no
+// close of its own. Only a path a copy was opened under is looked at by
+// its name for this; any other is opened as it always is.
 #include <climits>
 #include <mutex>
 #include <new>
@@ -24,6 +31,8 @@ struct SharedCopy {
   UPtr data;
   int32 length;
   int32 holders;
+  File file;  // kept for opens by path, closed with the copy; null when its opener keeps its file
+  Path path;  // the path file was opened under, with file
 };
 
 std::mutex gCopiesLock;
@@ -44,7 +53,8 @@ UPtr ReadPart(File file, uInt32 from, int32 size) {
 }
 }  // namespace
 
-const uInt8 *ResAcquireSharedCopy(File file, uInt32 from, int32 *length) {
+const uInt8 *ResAcquireSharedCopy(File file, uInt32 from, int32 *length, Path openedAs, bool *fileKept) {
+  if (fileKept) *fileKept = false;
   platform::FileStamp stamp;
   if (platform::FileGetStamp(file, &stamp) != 0 || stamp.size > INT32_MAX || stamp.size <= int64_t(from))
     return nullptr;
@@ -65,27 +75,60 @@ const uInt8 *ResAcquireSharedCopy(File file, uInt32 from, int32 *length) {
   platform::FileStamp after;
   const bool shared = platform::FileGetStamp(file, &after) == 0 && after == stamp && platform::IsSettled(stamp);
   // A copy that is not shared is kept under an empty stamp, which no open
-  // file (its size is above 0) matches.
+  // file (its size is above 0) matches; its file stays its opener's, as it
+  // does when the path cannot be kept.
+  Path path = shared && fileKept && openedAs ? openedAs : nullptr;
+  if (path && FPathToPath(&path) != kErrNone) path = nullptr;
   try {
-    gCopies.push_back({shared ? stamp : platform::FileStamp{}, from, data, size, 1});
+    gCopies.push_back({shared ? stamp : platform::FileStamp{}, from, data, size, 1, path ? file : nullptr, path});
   } catch (const std::bad_alloc &) {
+    FDestroyPath(&path);
     AZDisposePtr(data);
     return nullptr;
   }
+  if (path) *fileKept = true;
   *length = size;
   return data;
 }
 
-void ResReleaseSharedCopy(const uInt8 *data) {
+bool ResKeepsFileOpenedAs(Path path) {
   std::lock_guard<std::mutex> hold(gCopiesLock);
-  for (auto it = gCopies.begin(); it != gCopies.end(); ++it)
-    if (it->data == data) {
-      if (--it->holders == 0) {
-        AZDisposePtr(it->data);
-        gCopies.erase(it);
-      }
-      return;
+  for (const SharedCopy &copy : gCopies)
+    if (copy.path && FPathEqual(copy.path, path)) return true;
+  return false;
+}
+
+const uInt8 *ResAcquireSharedOpen(const platform::FileStamp &stamp, File *file, uInt32 *from, int32 *length) {
+  std::lock_guard<std::mutex> hold(gCopiesLock);
+  for (SharedCopy &copy : gCopies)
+    if (copy.file && copy.stamp == stamp) {
+      ++copy.holders;
+      *file = copy.file;
+      *from = copy.from;
+      *length = copy.length;
+      return copy.data;
     }
+  return nullptr;
+}
+
+MgErr ResReleaseSharedCopy(const uInt8 *data) {
+  File file = nullptr;
+  Path path = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(gCopiesLock);
+    for (auto it = gCopies.begin(); it != gCopies.end(); ++it)
+      if (it->data == data) {
+        if (--it->holders == 0) {
+          AZDisposePtr(it->data);
+          file = it->file;
+          path = it->path;
+          gCopies.erase(it);
+        }
+        break;
+      }
+  }
+  FDestroyPath(&path);
+  return file ? FMClose(file) : kErrNone;
 }
 
 int32 ResSharedCopyCount() {

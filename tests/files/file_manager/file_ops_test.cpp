@@ -138,6 +138,13 @@ TEST_F(FileTest, NamesMissingInExactCaseAreFoundIgnoringCase) {
   EXPECT_EQ(FMRead(file, 5, nullptr, reinterpret_cast<UPtr>(buffer)), 0);
   EXPECT_STREQ(buffer, "exact");
   EXPECT_EQ(FMClose(file), 0);
+  // Several components missing in a row, below one that exists as written.
+  ASSERT_EQ(FNewDir(P("Folder/Sub"), 0), 0);
+  Write("Folder/Sub/Deep.txt", "deeper");
+  ASSERT_EQ(FMOpen(&file, P("folder/SUB/deep.txt"), kAccessRead, kDenyNone), 0);
+  EXPECT_EQ(FMRead(file, 6, nullptr, reinterpret_cast<UPtr>(buffer)), 0);
+  EXPECT_STREQ(buffer, "deeper");
+  EXPECT_EQ(FMClose(file), 0);
 }
 
 TEST_F(FileTest, NamesCrossToTheSystemInUtf8) {

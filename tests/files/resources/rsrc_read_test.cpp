@@ -1,6 +1,13 @@
 // Reading resource files written by the builder: every lookup, both ways of
 // reading (plain reads for read-write opens, an in-memory copy for
 // read-only ones), header forms, the appended form and the string readers.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 #include "files/resources/rsrc_internal.h"
 #include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/outside_change.h"
@@ -221,6 +228,68 @@ TEST_F(RsrcTest, ReadOnlyOpensOfOneFileShareOneCopy) {
   ASSERT_EQ(Close(app1), 0);
   ASSERT_EQ(Close(app2), 0);
   EXPECT_EQ(ResSharedCopyCount(), before);
+}
+
+// The descriptors of this process open on the named file.
+int DescriptorsOn(const std::string &name) {
+  char wanted[PATH_MAX];
+  if (!realpath(name.c_str(), wanted)) return 0;
+  int n = 0;
+  if (DIR *d = opendir("/proc/self/fd")) {
+    while (const dirent *entry = readdir(d)) {
+      char target[PATH_MAX];
+      const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+      const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+      if (length <= 0) continue;
+      target[length] = '\0';
+      if (strcmp(target, wanted) == 0) ++n;
+    }
+    closedir(d);
+  }
+  return n;
+}
+
+// Read-only opens by name of a file another open holds in memory take its
+// copy and its descriptor: the application file is opened once however
+// often the libraries in it are opened again. Each open closes alone, the
+// last one closes the file. A read-write open has its own descriptor, and
+// a read-only open after its writes reads what it wrote.
+TEST_F(RsrcTest, ReadOnlyOpensByNameShareOneDescriptor) {
+  WriteBytes("app", AppendImage(BytesOf("launcher"), RsrcBuilder().Add("vers", 1, BytesOf("7")).Build(), true));
+  BackdateFile(Native("app"));
+  ResRefnum app = 0;
+  ASSERT_EQ(ROpenAppFile(P("app"), 1, &app), 0);
+  opened_.push_back(app);
+  const ResRefnum again = Open("app", 1), third = Open("app", 1);
+  EXPECT_EQ(DescriptorsOn(Native("app")), 1);
+  ASSERT_EQ(Close(app), 0);
+  EXPECT_EQ(Get(again, "vers", 1), BytesOf("7"));
+  uInt32 seconds = 0;
+  int32 readOnly = -1;
+  ASSERT_EQ(RGetModDate(nullptr, again, &seconds, &readOnly), 0);
+  EXPECT_GT(seconds, 0u);
+  ASSERT_EQ(Close(again), 0);
+  EXPECT_EQ(Get(third, "vers", 1), BytesOf("7"));
+  EXPECT_EQ(DescriptorsOn(Native("app")), 1);
+  ASSERT_EQ(Close(third), 0);
+  EXPECT_EQ(DescriptorsOn(Native("app")), 0);
+
+  WriteBytes("w.rsrc", RsrcBuilder().Add("DATA", 1, BytesOf("old")).Build());
+  BackdateFile(Native("w.rsrc"));
+  const ResRefnum reader = Open("w.rsrc", 1), writer = Open("w.rsrc", 0);
+  EXPECT_EQ(DescriptorsOn(Native("w.rsrc")), 2);
+  UHandle h = nullptr;
+  ASSERT_EQ(AZNewHandleFromPtr(BytesOf("new").data(), &h, 3), 0);
+  ASSERT_EQ(RAdd(h, writer, Code("DATA"), 2, nullptr), 0);
+  ASSERT_EQ(Close(writer), 0);
+  const ResRefnum later = Open("w.rsrc", 1);
+  EXPECT_EQ(Get(later, "DATA", 2), BytesOf("new"));
+  int32 flag = 0;
+  EXPECT_EQ(RExists(reader, Code("DATA"), 2, &flag), 15);  // the reader keeps what it read
+  EXPECT_EQ(Get(reader, "DATA", 1), BytesOf("old"));
+  ASSERT_EQ(Close(reader), 0);
+  ASSERT_EQ(Close(later), 0);
+  EXPECT_EQ(DescriptorsOn(Native("w.rsrc")), 0);
 }
 
 // A file changed between two opens, however little stat shows of the

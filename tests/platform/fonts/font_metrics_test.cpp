@@ -330,6 +330,60 @@ TEST_F(FontMetricsTest, WidthsMeasuredBeforeDrawingAreTheDrawnAdvances) {
   }
 }
 
+// Fonts of one face at several sizes share the face loaded from its file,
+// each at its own size: measured and drawn in turn, character by
+// character, each font keeps the advances of its own size and the metrics
+// it had alone.
+TEST_F(FontMetricsTest, SizesOfOneFaceUsedInTurnKeepTheirOwnAdvances) {
+  std::string printable;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  const std::string file = zrtest::TestFontFile("LiberationSans-Regular.ttf");
+  const int ems[] = {9, 13, 16};
+  std::vector<std::vector<int>> want;
+  std::vector<TEXTMETRICA> alone;
+  for (int em : ems) {
+    want.push_back(RenderedAdvances(file, em, printable));
+    ASSERT_EQ(want.back().size(), printable.size());
+    TEXTMETRICA metrics{};
+    std::string face;
+    ASSERT_TRUE(Measure(Request("Liberation Sans", -em), &metrics, &face));
+    alone.push_back(metrics);
+  }
+  HDC dcs[3];
+  HFONT fonts[3];
+  HGDIOBJ previous[3];
+  for (int i = 0; i < 3; ++i) {
+    dcs[i] = CreateCompatibleDC(0);
+    const LOGFONTA request = Request("Liberation Sans", -ems[i]);
+    fonts[i] = CreateFontIndirectA(&request);
+    previous[i] = SelectObject(dcs[i], fonts[i]);
+  }
+  std::vector<std::vector<int>> got(3);
+  for (size_t c = 0; c < printable.size(); ++c)
+    for (int i = 0; i < 3; ++i) {
+      SIZE size{-1, -1};
+      // Odd characters are drawn first (their glyphs rendered), even ones
+      // only measured.
+      if (c % 2) EXPECT_TRUE(ExtTextOutA(dcs[i], 0, 0, 0, nullptr, &printable[c], 1, nullptr));
+      EXPECT_TRUE(GetTextExtentPoint32A(dcs[i], &printable[c], 1, &size));
+      got[i].push_back(size.cx);
+    }
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "em " << ems[i]);
+    EXPECT_EQ(got[i], want[i]);
+    TEXTMETRICA metrics{};
+    ASSERT_TRUE(GetTextMetricsA(dcs[i], &metrics));
+    const auto fields = [](const TEXTMETRICA &m) {
+      return std::make_tuple(m.tmHeight, m.tmAscent, m.tmDescent, m.tmInternalLeading, m.tmExternalLeading,
+                             m.tmAveCharWidth, m.tmMaxCharWidth);
+    };
+    EXPECT_EQ(fields(metrics), fields(alone[i]));
+    SelectObject(dcs[i], previous[i]);
+    DeleteObject(fonts[i]);
+    DeleteDC(dcs[i]);
+  }
+}
+
 // GetTextFaceA copies what fits, with a NUL, and tells the size the name
 // needs when given no buffer; GetObject gives the font's description back.
 TEST_F(FontMetricsTest, FaceNamesAndDescriptionsAreCopiedAsTheyFit) {
