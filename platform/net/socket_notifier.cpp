@@ -19,6 +19,7 @@
 // to a request a callback sent) needs no wake-up of it.
 #include "platform/net/socket_notifier.h"
 
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -132,8 +133,12 @@ void Loop() {
     if (n < 0 && errno != EINTR) return;  // the set is gone
     if (n <= 0) {
       // Nothing yet (or a signal): the thread sleeps once its time awake
-      // is over. The stop comes as readiness of its eventfd.
+      // is over. The stop comes as readiness of its eventfd. Meanwhile it
+      // lets any other thread that waits for this processor run first, so
+      // that on a busy machine looking again takes no time from the work
+      // it waits for.
       if (awakeUntil && NowNanos() >= awakeUntil) awakeUntil = 0;
+      if (awakeUntil) sched_yield();
       continue;
     }
     notes.clear();
