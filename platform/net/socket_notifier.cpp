@@ -13,13 +13,19 @@
 // otherwise. EPOLLERR and EPOLLHUP, which epoll reports whatever was
 // asked, fire every notification that is on, so that a dead socket is
 // reported once and then left alone.
+//
+// After each report the thread stays awake for a short while, looking
+// again without sleeping, so that readiness that follows soon (the reply
+// to a request a callback sent) needs no wake-up of it.
 #include "platform/net/socket_notifier.h"
 
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -101,14 +107,40 @@ unsigned TakeNotes(Registration &r, uint32_t revents) {
   return notes;
 }
 
+int64_t NowNanos() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// How long the thread keeps looking for readiness without sleeping after
+// it last reported some. The answer to what a callback just sent or asked
+// for (a request's reply, the next request of a peer) mostly comes within
+// a loopback round trip or two; the thread that is still awake then
+// reports it without being woken, which saves a thread wake-up on each
+// such exchange. It costs the thread's processor for that long at most
+// after each report, and nothing while the sockets are quiet.
+constexpr int64_t kAwakeNanos = 100000;
+
 void Loop() {
   constexpr int kBatch = 64;
   epoll_event ready[kBatch];
   std::vector<Note> notes;
   notes.reserve(kBatch);
+  int64_t awakeUntil = 0;  // 0: sleep until the next readiness
   for (;;) {
-    const int n = epoll_wait(gNotifier.epoll, ready, kBatch, -1);
+    const int n = epoll_wait(gNotifier.epoll, ready, kBatch, awakeUntil ? 0 : -1);
     if (n < 0 && errno != EINTR) return;  // the set is gone
+    if (n <= 0) {
+      // Nothing yet (or a signal): the thread sleeps once its time awake
+      // is over. The stop comes as readiness of its eventfd. Meanwhile it
+      // lets any other thread that waits for this processor run first, so
+      // that on a busy machine looking again takes no time from the work
+      // it waits for.
+      if (awakeUntil && NowNanos() >= awakeUntil) awakeUntil = 0;
+      if (awakeUntil) sched_yield();
+      continue;
+    }
     notes.clear();
     {
       std::lock_guard<std::mutex> lock(gNotifier.mutex);
@@ -132,6 +164,7 @@ void Loop() {
       }
     }
     for (const Note &note : notes) gNotifier.proc(note.token, note.notes, note.error);
+    awakeUntil = NowNanos() + kAwakeNanos;
   }
 }
 
