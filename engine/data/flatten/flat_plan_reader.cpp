@@ -408,9 +408,11 @@ struct ZRDataReader::PlannedWindow {
       lastEnd = uintptr_t(bytes) + uInt32(size);
     }
   };
-  [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot, int32 stride, const uInt8 *last) {
-    if (last - slot > kFar * stride) PrefetchLine(LoadHandle(slot + kFar * stride));
-    if (last - slot > kNear * stride) DSPrefetchHandleBlock(LoadHandle(slot + kNear * stride));
+  // Called where the slot kNear values ahead is read too; farAhead tells
+  // whether the one kFar values ahead is.
+  [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot, int32 stride, bool farAhead) {
+    if (farAhead) PrefetchLine(LoadHandle(slot + kFar * stride));
+    DSPrefetchHandleBlock(LoadHandle(slot + kNear * stride));
   }
   // Values of one string each, from value i on, whose strings all go into
   // the handles their values hold, valid and of the string's size already
@@ -429,7 +431,8 @@ struct ZRDataReader::PlannedWindow {
     int32 held = 0;
     Layout layout;
     for (; std::min(last - slot, end - p - 3) > 0; slot += stride) {
-      if (fetch && layout.scattered) PrefetchAhead(slot, stride, last);
+      if (fetch && layout.scattered && last - slot > kNear * stride)
+        PrefetchAhead(slot, stride, last - slot > kFar * stride);
       const int32 length = LoadCountIn<kBig>(p, r.table_);
       if (uInt32(length) > uInt32(end - p - 4)) break;
       const UHandle h = LoadHandle(slot);
@@ -462,25 +465,34 @@ struct ZRDataReader::PlannedWindow {
   // blocks of different sizes lie apart however they were made.
   template <bool kBig>
   [[gnu::noinline, gnu::aligned(2048)]] int32 RefillValues(uInt8 *data, int32 i, int32 count) {
+    // What stays the same from one value to the next is read into locals
+    // before the loop: its stores are of bytes, which the compiler must
+    // take to change the members and the plan it would read again.
     const FlatStep *const first = plan.steps.data();
     const FlatStep *const last = first + plan.steps.size();
-    const int32 stride = plan.size;
-    const uInt8 *const lastValue = data + int64(stride) * count;
+    const int32 stride = plan.size, fixedFlat = plan.fixedFlat;
+    const uInt8 *const windowEnd = end;
+    const Endianizer *const table = r.table_;
+    // Value i asks for the handles of value i + kFar while i < farUntil,
+    // for the blocks of value i + kNear while i < nearUntil: while those
+    // values are read here.
+    const int32 farUntil = fetch ? count - kFar : 0, nearUntil = fetch ? count - kNear : 0;
     uInt8 *value = data + int64(stride) * i;
     const uInt8 *p = at;
     int32 held = 0;
     for (; i < count; ++i, value += stride) {
       // The letters the window holds past the value's runs and counts:
       // every string must fit in them.
-      intptr_t letters = end - p - plan.fixedFlat;
+      intptr_t letters = windowEnd - p - fixedFlat;
       if (letters < 0) break;
+      const bool nearAhead = i < nearUntil, farAhead = i < farUntil;
       const uInt8 *q = p;
       int32 strings = 0;
       for (const FlatStep *step = first; step != last; ++step) {
         if (step->op == FlatOp::String) {
           uInt8 *const slot = value + step->offset;
-          if (fetch) PrefetchAhead(slot, stride, lastValue);
-          const int32 length = LoadCountIn<kBig>(q, r.table_);
+          if (nearAhead) PrefetchAhead(slot, stride, farAhead);
+          const int32 length = LoadCountIn<kBig>(q, table);
           if (uInt32(length) > uintptr_t(letters)) goto stop;
           const UHandle h = LoadHandle(slot);
           if (h) {
@@ -497,7 +509,7 @@ struct ZRDataReader::PlannedWindow {
         } else if (step->op == FlatOp::Clamp) {
           ClampEnum(value + step->offset, step->width, uInt32(step->items));
         } else {
-          ConvertStep(*step, q, value + step->offset, false, r.table_);
+          ConvertStep(*step, q, value + step->offset, false, table);
           q += step->items * FlatItemSize(step->op);
         }
       }

@@ -118,20 +118,19 @@ template <bool kBigEndian>
 // Asks memory ahead for the strings of the values to come, while the
 // values before them are written: the master pointers of the value kFar
 // values past value, and the strings' bytes kNear values past it, found
-// by the master pointers asked for then. Values up to end; only where
-// CanPrefetch() holds. A value's strings are of different sizes, and
-// blocks of different sizes lie apart however they were made; a loop
-// that asked for a whole block of values' strings before writing them
-// waited for all of them first.
+// by the master pointers asked for then; the caller calls it where the
+// value kNear ahead lies before the end of the values, and tells by
+// farAhead whether the one kFar ahead does. A value's strings are of
+// different sizes, and blocks of different sizes lie apart however they
+// were made; a loop that asked for a whole block of values' strings
+// before writing them waited for all of them first.
 constexpr int32 kNear = 32, kFar = 64;
-[[gnu::always_inline]] inline void PrefetchValuesAhead(const FlatPlan &plan, const uInt8 *value,
-                                                       const uInt8 *end) {
-  const int32 stride = plan.size;
-  if (end - value <= kNear * stride) return;
+[[gnu::always_inline]] inline void PrefetchValuesAhead(const FlatStringSpot *spot, const FlatStringSpot *last,
+                                                       const uInt8 *value, int32 stride, bool farAhead) {
   const uInt8 *const near = value + kNear * stride, *const far = value + kFar * stride;
-  for (const FlatStringSpot &spot : plan.strings) {
-    if (end - value > kFar * stride) PrefetchLine(LoadHandle(far + spot.offset));
-    if (const UHandle h = LoadHandle(near + spot.offset)) PrefetchLine(*h);
+  for (; spot != last; ++spot) {
+    if (farAhead) PrefetchLine(LoadHandle(far + spot->offset));
+    if (const UHandle h = LoadHandle(near + spot->offset)) PrefetchLine(*h);
   }
 }
 
@@ -139,19 +138,30 @@ constexpr int32 kNear = 32, kFar = 64;
 // limit bytes, in one pass: each value step by step, its runs converted
 // where they go between its strings, the strings of values up to end
 // asked for ahead. Returns their flat size, or -1 as FillStrings. A
-// function of its own, as FillStrings is; it takes more than 1 KiB.
+// function of its own, as FillStrings is; it takes more than 1 KiB. The
+// loop runs once per value and its steps once per field, so what does
+// not change from one value to the next (the stride, the places of the
+// strings, how far ahead the values reach) is taken out of it: its
+// stores are of bytes, which the compiler must take to change anything
+// it read through a pointer.
 template <bool kBigEndian>
 [[gnu::noinline, gnu::aligned(2048)]] int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n,
                                                      const uInt8 *end, uInt8 *room, int32 limit,
                                                      const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
-  const bool fetch = CanPrefetch();
+  const int32 stride = plan.size;
   const FlatStep *const first = plan.steps.data();
   const FlatStep *const last = first + plan.steps.size();
+  const FlatStringSpot *const spots = plan.strings.data();
+  const FlatStringSpot *const spotsEnd = spots + plan.strings.size();
+  // Value i asks for value i + kFar while i < farUntil, for value i +
+  // kNear while i < nearUntil: while those lie before end.
+  const int32 values = int32((end - value) / stride);
+  const int32 farUntil = CanPrefetch() ? values - kFar : 0, nearUntil = CanPrefetch() ? values - kNear : 0;
   uInt8 *at = room;
   int32 left = limit;
-  for (; n > 0; --n, value += plan.size) {
-    if (fetch) PrefetchValuesAhead(plan, value, end);
+  for (int32 i = 0; i < n; ++i, value += stride) {
+    if (i < nearUntil) PrefetchValuesAhead(spots, spotsEnd, value, stride, i < farUntil);
     for (const FlatStep *step = first; step != last; ++step) {
       if (step->op == FlatOp::String) {
         const int32 bytes = PutString(value + step->offset, at, &left, order);

@@ -210,16 +210,13 @@ std::shared_ptr<const FlatPlan> CompileFlatPlan(const TypeDesc *cluster);
 // The plan of strings: one string of variable length per value.
 const FlatPlan &StringPlan();
 
-// Flat bytes of one item of a run.
+// Flat bytes of one item of a run, by a table in the order of FlatOp: the
+// loops over values take it for every step, where a switch cost them a
+// chain of tests each time.
 inline int32 FlatItemSize(FlatOp op) {
-  switch (op) {
-    case FlatOp::Swap2: return 2;
-    case FlatOp::Swap4: return 4;
-    case FlatOp::Swap8: return 8;
-    case FlatOp::Extended:
-    case FlatOp::Stamp: return 16;
-    default: return 1;
-  }
+  static constexpr uInt8 kSize[] = {1, 2, 4, 8, 16, 16, 1, 1, 1};
+  static_assert(sizeof kSize == size_t(FlatOp::Value) + 1);
+  return kSize[size_t(op)];
 }
 // Bytes of one item of a run in memory.
 inline int32 MemoryItemSize(FlatOp op) { return op == FlatOp::Extended ? 10 : FlatItemSize(op); }
