@@ -61,8 +61,9 @@ std::string MatchIgnoringCase(const std::string &folder, const std::string &engi
   if (!listing) return "";
   uInt8 wanted[256];
   BytesToPStr(engineName.data(), engineName.size(), wanted);
+  // An entry without an engine name matches nothing.
   for (const FolderListingEntry &entry : *listing)
-    if (PStrCaseEqual(wanted, entry.engineName)) return entry.systemName;
+    if (entry.engineName[0] && PStrCaseEqual(wanted, entry.engineName)) return entry.systemName;
   return "";
 }
 }  // namespace
