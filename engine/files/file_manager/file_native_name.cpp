@@ -11,9 +11,11 @@
 // resolve, so a shortcut is never followed from inside its own reading.
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/file_manager/folder_listing_kept.h"
 #include "files/paths/path_internal.h"
 #include "files/volumes/volume_table.h"
 #include "platform/files/file_names.h"
@@ -55,17 +57,13 @@ bool Exists(const std::string &name) {
 
 // The entry of the folder whose name matches ignoring case, or "".
 std::string MatchIgnoringCase(const std::string &folder, const std::string &engineName) {
-  std::vector<std::string> names;
-  if (platform::ListFolderNames(folder.empty() ? "/" : folder.c_str(), &names) != 0) return "";
+  const std::shared_ptr<const FolderListing> listing = ListFolderKept(folder);
+  if (!listing) return "";
   uInt8 wanted[256];
   BytesToPStr(engineName.data(), engineName.size(), wanted);
-  for (const std::string &systemName : names) {
-    std::string converted;
-    if (!platform::FileNameFromSystem(systemName, &converted) || converted.size() > 255) continue;
-    uInt8 candidate[256];
-    BytesToPStr(converted.data(), converted.size(), candidate);
-    if (PStrCaseEqual(wanted, candidate)) return systemName;
-  }
+  // An entry without an engine name matches nothing.
+  for (const FolderListingEntry &entry : *listing)
+    if (entry.engineName[0] && PStrCaseEqual(wanted, entry.engineName)) return entry.systemName;
   return "";
 }
 }  // namespace
