@@ -5,26 +5,18 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "platform/net/socket.h"
+#include "platform/time/clock.h"
 
 namespace platform {
-namespace {
-int64_t Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-}  // namespace
-
-int64_t SockDeadline(int ms) { return Now() + ms; }
+int64_t SockDeadline(int ms) { return MonotonicMilliseconds() + ms; }
 
 int SockWait(int fd, bool write, int64_t deadline) {
   for (;;) {
     int wait = -1;
     if (deadline != kSockNoDeadline) {
-      const int64_t left = deadline - Now();
+      const int64_t left = deadline - MonotonicMilliseconds();
       if (left <= 0) return -ETIMEDOUT;
       wait = int(left);
     }

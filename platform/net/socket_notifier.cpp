@@ -25,12 +25,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/net/socket.h"
+#include "platform/time/clock.h"
 
 namespace platform {
 namespace {
@@ -107,12 +107,6 @@ unsigned TakeNotes(Registration &r, uint32_t revents) {
   return notes;
 }
 
-int64_t NowNanos() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 // How long the thread keeps looking for readiness without sleeping after
 // it last reported some. The answer to what a callback just sent or asked
 // for (a request's reply, the next request of a peer) mostly comes within
@@ -137,7 +131,7 @@ void Loop() {
       // lets any other thread that waits for this processor run first, so
       // that on a busy machine looking again takes no time from the work
       // it waits for.
-      if (awakeUntil && NowNanos() >= awakeUntil) awakeUntil = 0;
+      if (awakeUntil && MonotonicNanoseconds() >= awakeUntil) awakeUntil = 0;
       if (awakeUntil) sched_yield();
       continue;
     }
@@ -164,7 +158,7 @@ void Loop() {
       }
     }
     for (const Note &note : notes) gNotifier.proc(note.token, note.notes, note.error);
-    awakeUntil = NowNanos() + kAwakeNanos;
+    awakeUntil = MonotonicNanoseconds() + kAwakeNanos;
   }
 }
 

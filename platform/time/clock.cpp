@@ -15,6 +15,12 @@ int64_t MonotonicMilliseconds() {
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t MonotonicNanoseconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 uint32_t TickCount() { return __atomic_load_n(&gTickSource, __ATOMIC_ACQUIRE)(); }
 
 void SetTickSource(TickSource source) {

@@ -8,6 +8,8 @@
 namespace platform {
 // Milliseconds of the monotonic clock since an arbitrary start.
 int64_t MonotonicMilliseconds();
+// The same clock in nanoseconds, for intervals shorter than a millisecond.
+int64_t MonotonicNanoseconds();
 
 // The tick clock: milliseconds cut to 32 bits, so it wraps about every
 // 49.7 days and is compared by difference. Its source is the monotonic

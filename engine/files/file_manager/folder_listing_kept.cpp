@@ -22,6 +22,15 @@ struct Kept {
 std::mutex gKeptLock;
 std::vector<Kept> gKept;  // the most recently listed last
 
+// Under gKeptLock: drops the folder's kept listing, if any.
+void Forget(const std::string &folder) {
+  for (auto k = gKept.begin(); k != gKept.end(); ++k)
+    if (k->folder == folder) {
+      gKept.erase(k);
+      return;
+    }
+}
+
 std::shared_ptr<const FolderListing> Listed(const char *folder) {
   std::vector<std::string> names;
   if (platform::ListFolderNames(folder, &names) != 0) return nullptr;
@@ -46,21 +55,14 @@ std::shared_ptr<const FolderListing> ListFolderKept(const std::string &folder) {
   const bool stamped = platform::ReadFileStamp(name, &stamp);
   {
     std::lock_guard<std::mutex> hold(gKeptLock);
-    for (auto k = gKept.begin(); k != gKept.end(); ++k) {
-      if (k->folder != name) continue;
-      if (stamped && k->stamp == stamp) return k->listing;
-      gKept.erase(k);
-      break;
-    }
+    for (const Kept &k : gKept)
+      if (k.folder == name && stamped && k.stamp == stamp) return k.listing;
+    Forget(name);
   }
   std::shared_ptr<const FolderListing> listing = Listed(name.c_str());
   if (!listing || !stamped || !platform::IsSettled(stamp)) return listing;
   std::lock_guard<std::mutex> hold(gKeptLock);
-  for (auto k = gKept.begin(); k != gKept.end(); ++k)
-    if (k->folder == name) {
-      gKept.erase(k);
-      break;
-    }
+  Forget(name);
   if (gKept.size() == kKeptFolders) gKept.erase(gKept.begin());
   gKept.push_back({name, stamp, listing});
   return listing;
