@@ -257,8 +257,13 @@ TEST_F(EngineResourcesTest, ManagerTextsComeFromTheChainWhenWhole) {
     ConstPStr format = dbg::ReportFormat(index);
     return format ? PText(format) : std::string("(none)");
   };
+  // String list 11502 as stored, written by hand: the count (big-endian
+  // 16 bits), then the four Pascal strings.
+  const Bytes formats = {0x00, 0x04, 9,   'e', 'r', 'r', 'o', 'r', ' ', '%', 'l', 'd', 6,   'a',
+                         's',  's',  'e', 'r', 't', 10,  'w', 'a', 'r', 'n', 'i', 'n', 'g', ' ',
+                         '%',  's',  8,   'f', 'a', 't', 'a', 'l', ' ', '%', 's'};
   WriteBytes("zrapp.rsc", RsrcBuilder()
-                              .Add("STR#", 11502, StringList({"error %ld", "assert", "warning %s", "fatal %s"}))
+                              .Add("STR#", 11502, formats)
                               .Add("STR#", 10000, StringList({"m0", "m1", "m2", "m3", "m4", "memory five"}))
                               .Build());
   ASSERT_EQ(OpenIn(), 0);
