@@ -25,6 +25,16 @@ std::vector<int> MapRun(int destinationFirst, int destinationLength, int visible
   std::vector<int> map(size_t(std::max(visibleLast - visibleFirst, 0)));
   *first = visibleLast;
   *last = visibleFirst;
+  if (sourceLength == destinationLength) {
+    // Unstretched, the formula reduces to source = at + shift: the map
+    // counts up by one and the part inside [0, limit) is one interval.
+    const int64_t shift = int64_t(sourceFirst) - destinationFirst;
+    for (int at = visibleFirst; at < visibleLast; ++at)
+      map[size_t(at - visibleFirst)] = int(std::clamp<int64_t>(at + shift, INT_MIN, INT_MAX));
+    const int64_t from = std::max<int64_t>(visibleFirst, -shift - 1), to = std::min<int64_t>(visibleLast, limit - shift);
+    if (from < to) *first = int(from), *last = int(to);
+    return map;
+  }
   // (2i + 1) * m / (2n) stepped from i to i + 1 without dividing: the
   // quotient grows by 2m / 2n and the remainder by 2m % 2n, carrying one.
   const int64_t denominator = 2 * int64_t(destinationLength), step = 2 * int64_t(sourceLength);

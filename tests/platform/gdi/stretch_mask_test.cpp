@@ -50,6 +50,10 @@ TEST_F(StretchMaskTest, EachDestinationPixelTakesTheSourcePixelUnderItsCentre) {
       {"one pixel to 4 x 3", 9, 7, 1, 1, 4, 3},
       {"8 x 3 to 8 x 7", 2, 5, 8, 3, 8, 7},
       {"the source partly outside", 7, 5, 6, 6, 9, 7},
+      {"the same size, the source partly outside on the right and below", 7, 5, 6, 6, 6, 6},
+      {"the same size, the source partly outside on the left and above", -2, -3, 6, 6, 6, 6},
+      {"the same size, past the canvas, the source outside on every side", -3, -1, 14, 10, 14, 10},
+      {"the same size, the source wholly outside", 10, 0, 3, 3, 3, 3},
   };
   Canvas source(10, 8);
   for (int y = 0; y < 8; ++y)
@@ -66,7 +70,7 @@ TEST_F(StretchMaskTest, EachDestinationPixelTakesTheSourcePixelUnderItsCentre) {
         if (x >= 1 && x < 1 + c.width && y >= 1 && y < 1 + c.height) {
           const int sx = Nearest(c.sourceX, c.sourceWidth, x - 1, c.width);
           const int sy = Nearest(c.sourceY, c.sourceHeight, y - 1, c.height);
-          if (sx < 10 && sy < 8) expected = source.At(sx, sy);  // none is read outside the source
+          if (sx >= 0 && sx < 10 && sy >= 0 && sy < 8) expected = source.At(sx, sy);  // none is read outside the source
         }
         ASSERT_EQ(canvas.At(x, y), expected) << "pixel " << x << ", " << y;
       }
