@@ -53,8 +53,7 @@ bool DescribeFace(const FaceFile &face, DescribedFace *out) {
 std::vector<FaceFile> RegularFaces(const char *family) {
   std::vector<FaceFile> chosen;
   const auto distance = [](const FaceFile &f) { return std::abs(f.weight - FW_NORMAL) + (f.italic ? 1000 : 0); };
-  for (FaceFile &face : ListFaces()) {
-    if (family && strcasecmp(face.family.c_str(), family) != 0) continue;
+  for (FaceFile &face : ListFaces(family)) {
     if (!chosen.empty() && strcasecmp(chosen.back().family.c_str(), face.family.c_str()) == 0) {
       if (distance(face) < distance(chosen.back())) chosen.back() = std::move(face);
       continue;
@@ -81,8 +80,7 @@ int EnumFontsA(HDC dc, const char *face, FONTENUMPROCA proc, LPARAM context) {
   if (!gdi_detail::FindDc(dc) || !proc) return 0;
   std::vector<FaceFile> faces;
   if (face) {
-    for (FaceFile &f : ListFaces())
-      if (strcasecmp(f.family.c_str(), face) == 0) faces.push_back(std::move(f));
+    faces = ListFaces(face);
   } else {
     faces = RegularFaces(nullptr);
   }

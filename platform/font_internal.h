@@ -50,8 +50,9 @@ struct FaceMatch {
 // font set has no face at all.
 bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match);
 // Every installed face (each style and, for bitmap faces, each size),
-// sorted by family, then weight, italic and size.
-std::vector<FaceFile> ListFaces();
+// sorted by family, then weight, italic and size; with a family, only the
+// faces of that family (ignoring case).
+std::vector<FaceFile> ListFaces(const char *family = nullptr);
 
 // ---- Code pages
 // --------------------------------------------------------------

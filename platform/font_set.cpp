@@ -279,7 +279,7 @@ bool MatchFace(const LOGFONTA &request, int pixelSize, FaceMatch *match) {
   return true;
 }
 
-std::vector<FaceFile> ListFaces() {
+std::vector<FaceFile> ListFaces(const char *family) {
   FontSet &set = TheFontSet();
   std::lock_guard<std::mutex> hold(set.lock);
   TakeKeptAnswers(set);
@@ -289,7 +289,11 @@ std::vector<FaceFile> ListFaces() {
     set.answers.faces = ListSet(config);
     KeepAnswers(set);
   }
-  return *set.answers.faces;
+  if (!family) return *set.answers.faces;
+  std::vector<FaceFile> faces;
+  for (const FaceFile &face : *set.answers.faces)
+    if (strcasecmp(face.family.c_str(), family) == 0) faces.push_back(face);
+  return faces;
 }
 }  // namespace platform::font_detail
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 #include "platform/files/file.h"
 #include "platform/files/file_stamp.h"
@@ -20,33 +21,36 @@ constexpr char kKeptHeading[] = "zr font set 1";
 // A kept file larger than this is not one this layer wrote.
 constexpr size_t kLargestKept = size_t(8) << 20;
 
-std::vector<std::string> SplitFields(const std::string &line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
+// The fields of a line are read in place: views into the file's text,
+// in one list that every line reuses.
+using Fields = std::vector<std::string_view>;
+
+void SplitFields(std::string_view line, Fields *fields) {
+  fields->clear();
   for (;;) {
-    const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
+    const size_t tab = line.find('\t');
+    fields->push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return;
+    line.remove_prefix(tab + 1);
   }
 }
 
 // The whole field as a number; false for anything else.
 template <typename T>
-bool KeptNumber(const std::string &field, T *value) {
+bool KeptNumber(std::string_view field, T *value) {
   const char *end = field.data() + field.size();
   const auto [at, error] = std::from_chars(field.data(), end, *value);
   return error == std::errc() && at == end && !field.empty();
 }
 
-bool KeptBool(const std::string &field, bool *value) {
+bool KeptBool(std::string_view field, bool *value) {
   if (field != "0" && field != "1") return false;
   *value = field == "1";
   return true;
 }
 
 // A face from the eight fields at fields[at].
-bool ReadFace(const std::vector<std::string> &fields, size_t at, FaceFile *face) {
+bool ReadFace(const Fields &fields, size_t at, FaceFile *face) {
   if (fields.size() < at + 8) return false;
   face->file = fields[at];
   face->family = fields[at + 2];
@@ -61,11 +65,14 @@ void WriteFace(std::ostringstream &out, const FaceFile &face) {
       << int(face.italic) << '\t' << int(face.scalable) << '\t' << face.pixelSize;
 }
 
-// The seven numbers in decimal, split by spaces. Every watched path of a
-// kept file is stamped at each start, so no stream is made for it.
-std::string StampText(const FileStamp &s) {
-  // Each number takes at most 20 characters and a space before it.
-  char text[7 * 21];
+// Each of the seven numbers of a stamp takes at most 20 characters and a
+// space before it.
+using StampText = char[7 * 21];
+
+// The seven numbers in decimal, split by spaces, in text; their length.
+// Every watched path of a kept file is stamped at each start, so no
+// stream is made for it.
+size_t FormatStamp(const FileStamp &s, StampText &text) {
   char *at = text, *const end = text + sizeof text;
   auto put = [&](auto value) {
     if (at != text && at != end) *at++ = ' ';
@@ -78,15 +85,24 @@ std::string StampText(const FileStamp &s) {
   put(s.modifiedNanoseconds);
   put(s.changedSeconds);
   put(s.changedNanoseconds);
-  return std::string(text, at);
+  return size_t(at - text);
 }
 
 // The path's stamp as kept: "-" when it cannot be looked at.
 std::string CurrentStamp(const std::string &path, bool *settled) {
   FileStamp stamp;
   if (!ReadFileStamp(path, &stamp)) return "-";
-  if (settled) *settled = IsSettled(stamp);
-  return StampText(stamp);
+  *settled = IsSettled(stamp);
+  StampText text;
+  return std::string(text, FormatStamp(stamp, text));
+}
+
+// Whether the path's stamp is still the one kept.
+bool StampIsStill(const std::string &path, std::string_view kept) {
+  FileStamp stamp;
+  if (!ReadFileStamp(path, &stamp)) return kept == "-";
+  StampText text;
+  return kept == std::string_view(text, FormatStamp(stamp, text));
 }
 
 bool HasSeparator(const std::string &text) { return text.find_first_of("\t\n\r") != std::string::npos; }
@@ -107,14 +123,15 @@ std::optional<FontSetAnswers> ReadKeptFontSet(const std::string &file, const std
   // C++ locale's first set-up, for one small file.
   std::string text;
   if (ReadRegularFile(file.c_str(), kLargestKept, &text) != 0) return std::nullopt;
+  const std::string_view all(text);
   size_t next = 0;
-  std::string line;
+  std::string_view line;
   // The next line without its line end; false after the last (a last line
   // without a line end counts, an empty rest does not).
-  auto nextLine = [&text, &next, &line] {
-    if (next >= text.size()) return false;
-    const size_t end = std::min(text.find('\n', next), text.size());
-    line.assign(text, next, end - next);
+  auto nextLine = [&all, &next, &line] {
+    if (next >= all.size()) return false;
+    const size_t end = std::min(all.find('\n', next), all.size());
+    line = all.substr(next, end - next);
     next = end + 1;
     return true;
   };
@@ -122,22 +139,23 @@ std::optional<FontSetAnswers> ReadKeptFontSet(const std::string &file, const std
   FontSetAnswers answers;
   std::vector<FaceFile> faces;
   bool keyed = false;
+  Fields f;
   while (nextLine()) {
     // The writer keeps carriage returns out of every text: a line with one
     // was not written here.
-    if (line.find('\r') != std::string::npos) return std::nullopt;
-    const std::vector<std::string> f = SplitFields(line);
-    const std::string &kind = f[0];
+    if (line.find('\r') != std::string_view::npos) return std::nullopt;
+    SplitFields(line, &f);
+    const std::string_view kind = f[0];
     if (kind == "end") return f.size() == 1 && keyed ? std::optional(std::move(answers)) : std::nullopt;
     if (kind == "key") {
       if (f.size() != 2 || f[1] != key || keyed) return std::nullopt;
       keyed = true;
     } else if (kind == "watch") {
-      if (f.size() != 3 || CurrentStamp(f[1], nullptr) != f[2]) return std::nullopt;
+      if (f.size() != 3 || !StampIsStill(std::string(f[1]), f[2])) return std::nullopt;
     } else if (kind == "match") {
       MatchKey request;
       auto &[name, weight, italic, pixelSize] = request;
-      name = f.size() > 1 ? f[1] : std::string();
+      if (f.size() > 1) name = f[1];
       if (f.size() < 6 || !KeptNumber(f[2], &weight) || !KeptBool(f[3], &italic) || !KeptNumber(f[4], &pixelSize))
         return std::nullopt;
       std::optional<FaceMatch> match;
