@@ -31,7 +31,7 @@ std::vector<int> MapRun(int destinationFirst, int destinationLength, int visible
     const int64_t shift = int64_t(sourceFirst) - destinationFirst;
     for (int at = visibleFirst; at < visibleLast; ++at)
       map[size_t(at - visibleFirst)] = int(std::clamp<int64_t>(at + shift, INT_MIN, INT_MAX));
-    const int64_t from = std::max<int64_t>(visibleFirst, -shift - 1), to = std::min<int64_t>(visibleLast, limit - shift);
+    const int64_t from = std::max<int64_t>(visibleFirst, -shift), to = std::min<int64_t>(visibleLast, limit - shift);
     if (from < to) *first = int(from), *last = int(to);
     return map;
   }

@@ -21,7 +21,10 @@ constexpr FileTypeEntry kEngineLayoutFileTypes[] = {
 };
 }  // namespace
 
-std::string ClassKeyName(const char *classId) { return std::string("CLSID\\") + classId; }
+std::string ClassKeyName(const char *classId) {
+  std::string name = "CLSID\\";
+  return name.append(classId);
+}
 
 const FileTypeEntry *DocumentFileTypes(bool engineLayout) {
   return engineLayout ? kEngineLayoutFileTypes : kFullFileTypes;
