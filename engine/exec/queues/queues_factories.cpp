@@ -48,7 +48,6 @@ MgErr InitMechFactories(void) {
     delete notifiers;
     return kErrMemFull;
   }
-  UnitHazardsStart();
   __atomic_store_n(&gNotifierFactory, notifiers, __ATOMIC_RELEASE);
   __atomic_store_n(&gQueueFactory, queues, __ATOMIC_RELEASE);
   return kErrNone;

@@ -232,12 +232,7 @@ class HeldUnit {
     if (refnum == record->lastRefnum && factory == record->lastFactory) {
       unit = __atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED);
       if (unit) {
-        if (__atomic_load_n(&gUnitHazardsLightFence, __ATOMIC_RELAXED)) {
-          __atomic_store_n(slot, unit, __ATOMIC_RELAXED);
-          __atomic_signal_fence(__ATOMIC_SEQ_CST);  // the close's process fence does the rest
-        } else {
-          (void)__atomic_exchange_n(slot, unit, __ATOMIC_SEQ_CST);  // the store and the fence in one
-        }
+        (void)__atomic_exchange_n(slot, unit, __ATOMIC_SEQ_CST);  // the store and the fence in one
         if (__atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED) != unit) unit = nullptr;  // forgotten by a close
       }
     }

@@ -3,14 +3,6 @@
 #include "exec/queues/unit_hazards.h"
 
 #include "platform/threads/os_thread.h"
-#include "platform/threads/process_fence.h"
-#include "zr/debug.h"
-
-bool gUnitHazardsLightFence = false;
-
-void UnitHazardsStart(void) {
-  if (platform::OsProcessFenceStart()) __atomic_store_n(&gUnitHazardsLightFence, true, __ATOMIC_RELAXED);
-}
 
 namespace {
 // The list of all records, pushed at the front, never shortened.
@@ -59,10 +51,7 @@ void UnitHazardsRetire(MechUnit *unit) {
     MechUnit *expected = unit;
     (void)__atomic_compare_exchange_n(&r->lastUnit, &expected, nullptr, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED);
   }
-  if (!__atomic_load_n(&gUnitHazardsLightFence, __ATOMIC_RELAXED))
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-  else if (!platform::OsProcessFence())
-    DAbort("The process fence failed: a queue or notifier closed could still be held");  // freeing it is unsafe
+  __atomic_thread_fence(__ATOMIC_SEQ_CST);
   for (UnitHazardRecord *r = __atomic_load_n(&gRecords, __ATOMIC_ACQUIRE); r; r = r->next) {
     for (MechUnit *const &slot : r->slots) {
       while (__atomic_load_n(&slot, __ATOMIC_ACQUIRE) == unit) platform::OsThreadSleep(0);

@@ -23,19 +23,11 @@
 // up remembers it before its fence and second look-up, so that a close
 // cannot miss it either.
 //
-// Where the system offers a fence across the process
-// (platform/threads/process_fence.h), the remembered unit's path orders its
-// slot's store before its check with a compiler barrier only, and the
-// close's fence between forgetting and reading the slots is the process
-// fence instead: either the close's reads see the slot, or the operation's
-// check sees the unit forgotten. The path then costs no locked instruction
-// at all, and a close one system call more.
-//
-// Per operation the slot costs at most one fence on a line of the
-// thread's own, instead of a lock and a reference count on lines that the
-// threads of a producer and a consumer share. A close waits for the
-// operations under way on its unit, each some tens to hundreds of
-// instructions long; none of them waits for a close.
+// Per operation this costs one fence on a line of the thread's own,
+// instead of a lock and a reference count on lines that the threads of a
+// producer and a consumer share. A close waits for the operations under
+// way on its unit, each some tens to hundreds of instructions long; none
+// of them waits for a close.
 //
 // Records are made on a thread's first operation, kept on one list of all
 // records, never freed, and given to a new thread when their thread ends.
@@ -60,14 +52,6 @@ struct alignas(64) UnitHazardRecord {
   MechUnit *lastUnit = nullptr;
   UnitHazardRecord *next = nullptr;  // on the list of all records, set once
 };
-
-// Whether the remembered unit's path fences with a compiler barrier only,
-// leaving the fence to the close: decided by UnitHazardsStart, before any
-// unit exists, and kept for the rest of the process's life.
-extern bool gUnitHazardsLightFence;
-
-// Decides gUnitHazardsLightFence; called where the factories are made.
-void UnitHazardsStart(void);
 
 // This thread's record: made or taken from a thread that ended, on the
 // thread's first call.
