@@ -223,10 +223,12 @@ bool OccTimerStop(void) {
   OccTimerRun *run = gOcc.timerRun;
   if (!run) return true;
   run->stop.store(true, std::memory_order_release);
-  // Any nonzero time that differs from the stored one wakes the thread at
-  // once; 0 would mean no time at all.
-  uInt32 wake = MilliSecs() + 1;
-  if (wake == 0) wake = 1;
+  // A time that has already come wakes the thread at once and lets its
+  // wait return without sleeping on (a time still to come, even 1 ms away,
+  // would keep it waiting for that time); 0 would mean no time at all, and
+  // the millisecond before it has come as well.
+  uInt32 wake = MilliSecs();
+  if (wake == 0) wake = uInt32(-1);
   ThTmoEventSetTime(gOcc.timerEvent, wake);
   gOcc.timerRun = nullptr;
   // Not ThEventWaitTimed: on the main thread its wait would end with the
