@@ -193,12 +193,16 @@ void FinishExec(void) {
   if (contexts && contexts[0]) (void)OccurSetThreadWaker(contexts[0]->threadIndex, nullptr, nullptr);
   (void)ExecSetTickHook(0);
   if (gExec.systemRights) ThMutexAcquire(gExec.systemRights);
+  // Every thread is asked to leave before the first is waited for, so
+  // that they end together instead of one after another.
+  for (int32 i = 1; contexts && i < slots; ++i)
+    if (contexts[i]) AskContextThreadToStop(contexts[i]);
   for (int32 i = 1; contexts && i < slots; ++i) {
     ExecCtx *ctx = contexts[i];
     if (!ctx || !ctx->thread) continue;
     const bool first = ctx->preq && ctx->preq->contexts && ctx->preq->contexts[0] == ctx;
     const int32 index = ctx->threadIndex;
-    StopContextThread(ctx);
+    WaitForContextThread(ctx);
     if (first) (void)OccurSetThreadWaker(index, nullptr, nullptr);
   }
   DPrintf("FINISH EXEC: Disposing Threads");

@@ -169,7 +169,11 @@ void WakePrEQWaker(void *preq);
 void WakeMainLoopWaker(void *);
 
 // Threads (exec_threads.cpp): asks a context's thread to leave its loop
-// and waits until it has; the apartment a thread enters and leaves.
+// (clears its running and slice words, wakes it), waits until it has
+// (ends and forgets the thread), or both; the apartment a thread enters
+// and leaves.
+void AskContextThreadToStop(ExecCtx *ctx);
+void WaitForContextThread(ExecCtx *ctx);
 void StopContextThread(ExecCtx *ctx);
 bool ExecEnterApartment(ExecCtx *ctx);
 void ExecLeaveApartment(ExecCtx *ctx);

@@ -142,7 +142,7 @@ void StartESysThreadsForVIs(int32 priority) {
   }
 }
 
-void StopContextThread(ExecCtx *ctx) {
+void AskContextThreadToStop(ExecCtx *ctx) {
   ThThread *thread = ctx->thread;
   if (!thread) return;
   StoreWord(&ctx->running, 0);
@@ -150,10 +150,20 @@ void StopContextThread(ExecCtx *ctx) {
   if (ctx->priority == kThPriBackground) (void)ThThreadSetPriority(thread, kThPriNormal);  // so that it gets to leave
   if (ctx->preq && ctx->preq->wakeHook) ctx->preq->wakeHook();
   ThEventSignal(ctx->wakeEvent);
+}
+
+void WaitForContextThread(ExecCtx *ctx) {
+  ThThread *thread = ctx->thread;
+  if (!thread) return;
   DPrintf("FE: waiting for thread 0x%lx", (unsigned long)uintptr_t(thread));
   ThThreadDestroy(thread);  // waits for the thread to end (a thread that does not is left and logged)
   ctx->thread = nullptr;
   __atomic_store_n(&ctx->start, 0, __ATOMIC_RELEASE);
+}
+
+void StopContextThread(ExecCtx *ctx) {
+  AskContextThreadToStop(ctx);
+  WaitForContextThread(ctx);
 }
 
 bool ExecEnterApartment(ExecCtx *ctx) {
