@@ -1,5 +1,6 @@
 // Execution systems: how thread counts resolve, where each system's work
 // runs, the ids EnqPrRunQ accepts, and ConfigExec's view of the counts.
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -152,6 +153,39 @@ TEST_F(ExecSystemsTest, TheContextFoundFollowsTheBindingsOfTheThread) {
   EXPECT_EQ(GetCurrentECtx(), nullptr);
   Start("token139=1\n");
   EXPECT_EQ(GetCurrentECtx(), ExecUIContext()) << "the context of the new start";
+}
+
+// The end of execution asks every thread to leave before it waits for the
+// first: each wake of a thread asked to stop finds every thread of both
+// systems still there, and afterwards none is left.
+std::atomic<bool> gFinishing{false};
+std::atomic<int32> gWakesWithAllThreads{0}, gWakesWithOneGone{0};
+
+int32 CountWakeOnFinish() {
+  if (!gFinishing.load()) return 0;
+  bool all = true;
+  for (const int32 s : {2, 3})
+    for (int32 i = 0; i < ESysPrEQ(s)->threads; ++i) all = all && ESysPrEQ(s)->contexts[i]->thread != nullptr;
+  (all ? gWakesWithAllThreads : gWakesWithOneGone).fetch_add(1);
+  return 0;
+}
+
+TEST_F(ExecSystemsTest, FinishExecAsksEveryThreadToLeaveBeforeItWaitsForOne) {
+  Start("token139=4\n");
+  ASSERT_EQ(ESysThreadCount(2), 4);
+  ASSERT_EQ(ESysThreadCount(3), 4);
+  ASSERT_EQ(StartESysThreads(2), kErrNone);
+  ASSERT_EQ(StartESysThreads(3), kErrNone);
+  for (const int32 s : {2, 3}) {
+    ESysPrEQ(s)->wakeHook = CountWakeOnFinish;
+    for (int32 i = 0; i < ESysPrEQ(s)->threads; ++i) ASSERT_NE(ESysPrEQ(s)->contexts[i]->thread, nullptr);
+  }
+  gFinishing.store(true);
+  FinishExec();
+  gFinishing.store(false);
+  EXPECT_EQ(gWakesWithAllThreads.load(), 8);
+  EXPECT_EQ(gWakesWithOneGone.load(), 0);
+  EXPECT_EQ(GetCurrentECtx(), nullptr);
 }
 
 TEST_F(ExecSystemsTest, ConfigExecShowsReadsAndWritesTheCounts) {
