@@ -180,6 +180,8 @@ TEST_F(ExecSystemsTest, FinishExecAsksEveryThreadToLeaveBeforeItWaitsForOne) {
     ESysPrEQ(s)->wakeHook = CountWakeOnFinish;
     for (int32 i = 0; i < ESysPrEQ(s)->threads; ++i) ASSERT_NE(ESysPrEQ(s)->contexts[i]->thread, nullptr);
   }
+  gWakesWithAllThreads.store(0);
+  gWakesWithOneGone.store(0);
   gFinishing.store(true);
   FinishExec();
   gFinishing.store(false);
