@@ -69,17 +69,6 @@ inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, in
   return letters < 0 ? -1 : int64(plan.fixedFlat) * n + letters;
 }
 
-// Asks memory for the bytes of n strings, the handle of string i at
-// slot + i * stride, ahead of the loop that writes them: their blocks lie
-// wherever they were made, and a loop over strings made among other data
-// would wait for each in turn. The master pointers lie one after another
-// and are read here; the strings' bytes are then fetched together.
-inline void PrefetchStrings(const uInt8 *slot, int32 stride, int32 n) {
-  if (!CanPrefetch()) return;
-  for (; n > 0; --n, slot += stride)
-    if (const UHandle h = LoadHandle(slot)) PrefetchLine(*h);
-}
-
 // Writes the string whose handle is at slot into room, which has *left
 // bytes, and takes its bytes from *left: the bytes written, or -1 where
 // its count is negative or it does not fit.
@@ -96,18 +85,32 @@ inline void PrefetchStrings(const uInt8 *slot, int32 stride, int32 n) {
 // Writes n values of one string each (string arrays), the string of value
 // i at slot + i * stride, into room, which has limit bytes: their flat
 // size, or -1 where a count is negative or they do not fit (what went
-// before stays written). Counts are stored big-endian, as the flat form
-// almost always asks, or by the table. A function of its own, so that its
-// loop keeps its values in registers, aligned to a power of two at least
-// its size so that it never straddles a page (see BlockFlatSize).
+// before stays written). The values to be written after them reach up to
+// ahead values past the first. Counts are stored big-endian, as the flat
+// form almost always asks, or by the table. A function of its own, so
+// that its loop keeps its values in registers, aligned to a power of two
+// at least its size so that it never straddles a page (see
+// BlockFlatSize).
+//
+// Each string asks memory for the bytes of the string kStringsAhead
+// values past it: the blocks lie wherever they were made, and a loop over
+// strings made among other data would wait for each in turn. The master
+// pointers lie one after another, as do the handles, and the processor
+// fetches those ahead by itself. A pass that asked for a whole block of
+// strings before writing them waited for all of them first.
+constexpr int32 kStringsAhead = 32;
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(512)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, uInt8 *room,
-                                                      int32 limit, const Endianizer *table) {
+[[gnu::noinline, gnu::aligned(512)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead,
+                                                      uInt8 *room, int32 limit, const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
-  PrefetchStrings(slot, stride, n);
+  // String i asks for string i + kStringsAhead while i < nearUntil.
+  const int32 nearUntil = CanPrefetch() ? ahead - kStringsAhead : 0;
+  const int32 reach = kStringsAhead * stride;
   uInt8 *at = room;
   int32 left = limit;
-  for (; n > 0; --n, slot += stride) {
+  for (int32 i = 0; i < n; ++i, slot += stride) {
+    if (i < nearUntil)
+      if (const UHandle h = LoadHandle(slot + reach)) PrefetchLine(*h);
     const int32 bytes = PutString(slot, at, &left, order);
     if (bytes < 0) return -1;
     at += bytes;
@@ -189,8 +192,9 @@ int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, const uInt8 *
   // Values of one string each, as string arrays hold, have no runs.
   if (plan.steps.size() == 1) {
     const uInt8 *const slot = values + plan.steps[0].offset;
-    return big ? FillStrings<true>(slot, plan.size, n, room, limit, table)
-               : FillStrings<false>(slot, plan.size, n, room, limit, table);
+    const int32 ahead = int32((end - values) / plan.size);
+    return big ? FillStrings<true>(slot, plan.size, n, ahead, room, limit, table)
+               : FillStrings<false>(slot, plan.size, n, ahead, room, limit, table);
   }
   return big ? FillValues<true>(plan, values, n, end, room, limit, table)
              : FillValues<false>(plan, values, n, end, room, limit, table);
