@@ -90,13 +90,20 @@ std::unique_ptr<DecodeTable> BuildTable(uint32_t codePage) {
   return table;
 }
 
-// Tables are built once and kept for the run, so a pointer stays valid.
+// Tables are built once and kept for the run, so a pointer stays valid:
+// each thread keeps the one it used last, as a line of text after another
+// is mostly in the same page, and finds it again without the lock.
 const DecodeTable &TableOf(uint32_t codePage) {
+  thread_local uint32_t lastPage = 0;
+  thread_local const DecodeTable *last = nullptr;
+  if (last && lastPage == codePage) return *last;
   static std::mutex lock;
   static auto *tables = new std::unordered_map<uint32_t, std::unique_ptr<DecodeTable>>;
   std::lock_guard<std::mutex> hold(lock);
   std::unique_ptr<DecodeTable> &table = (*tables)[codePage];
   if (!table) table = BuildTable(codePage);
+  lastPage = codePage;
+  last = table.get();
   return *table;
 }
 }  // namespace

@@ -92,28 +92,51 @@ void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealF
   TextLine lines[2];
   const int lineCount = StyleLinesOf(font, style, lines);
 
-  Region area(box);
-  area.Intersect(clip);
-  area.Intersect(Region(RECT{0, 0, surface.width, surface.height}));
+  // The boxes the pixels can land in: the ink box within the surface and
+  // the clip. A clip of one box (the usual case) is cut by arithmetic.
+  const pixman_box32_t inSurface{std::max<int>(box.left, 0), std::max<int>(box.top, 0), std::min<int>(box.right, surface.width),
+                                 std::min<int>(box.bottom, surface.height)};
+  int clipCount = 0;
+  const pixman_box32_t *clipBoxes = clip.Boxes(&clipCount);
+  Region area;
+  pixman_box32_t single{};
   int count = 0;
-  const pixman_box32_t *boxes = area.Boxes(&count);
-  if (count == 0) return;
-  const auto fill = [&](int y, int x0, int x1) {
-    for (int b = 0; b < count; ++b) {
-      const pixman_box32_t &c = boxes[b];
-      if (y < c.y1 || y >= c.y2) continue;
-      const int from = std::max(x0, c.x1), to = std::min(x1, c.x2);
-      if (from < to) std::fill_n(surface.Row(y) + from, to - from, pixel);
-    }
-  };
-  for (size_t i = 0; i < layout.glyphs.size(); ++i) {
-    const int x = at.x + positions[i];
-    for (const GlyphSpan &s : layout.glyphs[i]->spans) fill(baseline + s.y, x + s.x0, x + s.x1);
+  const pixman_box32_t *boxes = &single;
+  if (clipCount == 1) {
+    const pixman_box32_t &c = clipBoxes[0];
+    single = {std::max(inSurface.x1, c.x1), std::max(inSurface.y1, c.y1), std::min(inSurface.x2, c.x2),
+              std::min(inSurface.y2, c.y2)};
+    count = single.x1 < single.x2 && single.y1 < single.y2 ? 1 : 0;
+  } else if (clipCount > 1) {
+    area.SetRect(RECT{inSurface.x1, inSurface.y1, inSurface.x2, inSurface.y2});
+    area.Intersect(clip);
+    boxes = area.Boxes(&count);
   }
-  for (int i = 0; i < lineCount; ++i)
-    for (int row = 0; row < lines[i].thickness; ++row)
-      fill(baseline + lines[i].top + row, at.x + std::min(0, width), at.x + std::max(0, width));
-  surface.NoteDrawn(*area.Extents());
+  if (count == 0) return;
+  const auto fillIn = [&](const pixman_box32_t &c, int y, int x0, int x1) {
+    if (y < c.y1 || y >= c.y2) return;
+    const int from = std::max(x0, c.x1), to = std::min(x1, c.x2);
+    if (from < to) std::fill_n(surface.Row(y) + from, to - from, pixel);
+  };
+  const auto paint = [&](const auto &fill) {
+    for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+      const int x = at.x + positions[i];
+      for (const GlyphSpan &s : layout.glyphs[i]->spans) fill(baseline + s.y, x + s.x0, x + s.x1);
+    }
+    for (int i = 0; i < lineCount; ++i)
+      for (int row = 0; row < lines[i].thickness; ++row)
+        fill(baseline + lines[i].top + row, at.x + std::min(0, width), at.x + std::max(0, width));
+  };
+  if (count == 1) {
+    const pixman_box32_t c = boxes[0];
+    paint([&](int y, int x0, int x1) { fillIn(c, y, x0, x1); });
+    surface.NoteDrawn(c);
+  } else {
+    paint([&](int y, int x0, int x1) {
+      for (int b = 0; b < count; ++b) fillIn(boxes[b], y, x0, x1);
+    });
+    surface.NoteDrawn(*area.Extents());
+  }
 }
 }  // namespace platform::font_detail
 
@@ -136,11 +159,24 @@ bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, Tex
     PaintRegion(*dc, Region(gdi_detail::ToDeviceRect(*dc, *rect)), gdi_detail::SolidSource(*dc, state.bkColor),
                 R2_COPYPEN);
 
-  Region clip(gdi_detail::SurfaceClip(*dc));
+  const Region &surfaceClip = gdi_detail::SurfaceClip(*dc);
+  Region clip;
   if ((options & ETO_CLIPPED) && rect) {
-    Region inside(gdi_detail::ToDeviceRect(*dc, *rect));
-    inside.Offset(origin.x, origin.y);
-    clip.Intersect(inside);
+    RECT inside = gdi_detail::ToDeviceRect(*dc, *rect);
+    inside = {inside.left + origin.x, inside.top + origin.y, inside.right + origin.x, inside.bottom + origin.y};
+    int count = 0;
+    const pixman_box32_t *boxes = surfaceClip.Boxes(&count);
+    if (count == 1) {
+      // A clip of one box is cut by arithmetic.
+      const pixman_box32_t &b = boxes[0];
+      clip.SetRect(RECT{std::max<int>(inside.left, b.x1), std::max<int>(inside.top, b.y1),
+                        std::min<int>(inside.right, b.x2), std::min<int>(inside.bottom, b.y2)});
+    } else if (count > 1) {
+      clip = surfaceClip;
+      clip.Intersect(Region(inside));
+    }
+  } else {
+    clip = surfaceClip;
   }
   RealFont::Held glyphs(*font->real);
   LayOutHeld(glyphs, dx, state.charExtra, &layout);

@@ -146,10 +146,14 @@ MgErr DRealizePen(int32 index) {
   if ((!previous || previous->fillRule != pen.fillRule) &&
       !platform::SetPolyFillMode(dc, pen.fillRule ? platform::WINDING : platform::ALTERNATE))
     DAbort("%s", "");
-  if ((!previous || previous->gdiPen != pen.gdiPen || normalAgain) && !platform::SelectObject(dc, pen.gdiPen))
-    DAbort("11");
-  if ((!previous || previous->gdiBrush != pen.gdiBrush || normalAgain) && !platform::SelectObject(dc, pen.gdiBrush))
-    DAbort("12");
+  const bool selectPen = !previous || previous->gdiPen != pen.gdiPen || normalAgain;
+  const bool selectBrush = !previous || previous->gdiBrush != pen.gdiBrush || normalAgain;
+  // Both at once when both change, as selecting a colour does; one by one
+  // otherwise, or to find which one the context refuses.
+  if (!selectPen || !selectBrush || !platform::SelectPenAndBrush(dc, pen.gdiPen, pen.gdiBrush)) {
+    if (selectPen && !platform::SelectObject(dc, pen.gdiPen)) DAbort("11");
+    if (selectBrush && !platform::SelectObject(dc, pen.gdiBrush)) DAbort("12");
+  }
   if (index != kNormalPen) {
     if (!previous || gPens.curPen == kNormalPen || previous->foreRef != pen.foreRef)
       (void)platform::SetTextColor(dc, pen.foreRef);

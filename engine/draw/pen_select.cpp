@@ -102,7 +102,7 @@ ExtraPenPair &ExtraPairOf(DColor resolved, uInt32 *oldBrush, uInt32 *oldPen) {
 int32 TakeFromCache(int32 i, DColor c) {
   PenEntry &normal = Pen(kNormalPen);
   PenCacheEntry &entry = gPens.cache[i];
-  const bool pixelPort = DIsPixelPort() != 0;
+  const bool pixelPort = HostIsPixelPort() != 0;
   if (entry.gdiBrush && entry.gdiPen && pixelPort) {
     normal.gdiBrush = entry.gdiBrush;
     normal.gdiPen = entry.gdiPen;
@@ -259,7 +259,8 @@ void HostSelectNormPen(DColor colour, DColor bwColour) {
     gPens.penTransparent = 1;
     return;
   }
-  const DColor c = DIsBW() ? bwColour : colour;
+  // The port has a window (checked above), as HostIsBW asks.
+  const DColor c = gPort.bw ? bwColour : colour;
   if (gPens.curPen == kNormalPen && normal.foreColor == c) return;
   normal.foreColor = c;
   if (normal.flags & kPenEntryPrivate) {

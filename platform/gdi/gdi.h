@@ -175,6 +175,11 @@ constexpr int RC_PALETTE = 0x0100;
 // Objects.
 HGDIOBJ GetStockObject(int which);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);  // the object it replaces, or 0
+// SelectObject of the pen, then of the brush, with one look-up of the
+// context and one hold of the object table. False when the context is
+// unknown or either object is not of its kind (nothing is selected then),
+// or when a recording context fails to record a selection.
+bool SelectPenAndBrush(HDC dc, HGDIOBJ pen, HGDIOBJ brush);
 bool DeleteObject(HGDIOBJ object);
 uint32_t GetObjectType(HGDIOBJ object);  // 0 for a bad handle
 HGDIOBJ GetCurrentObject(HDC dc, uint32_t type);

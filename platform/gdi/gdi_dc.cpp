@@ -178,6 +178,21 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
   return previous;
 }
 
+bool SelectPenAndBrush(HDC handle, HGDIOBJ pen, HGDIOBJ brush) {
+  Dc *dc = FindDc(handle);
+  if (!dc || TypeOf(pen) != GdiType::kPen || TypeOf(brush) != GdiType::kBrush) return false;
+  DcState &state = dc->state;
+  // A recording context records each selection; an object already
+  // selected changes nothing.
+  if (dc->recorder || pen == state.pen || brush == state.brush)
+    return SelectObject(handle, pen) && SelectObject(handle, brush);
+  NoteWork();
+  if (!ReplaceHeldPair({pen, brush}, {state.pen, state.brush})) return false;
+  state.pen = pen;
+  state.brush = brush;
+  return true;
+}
+
 // Contexts and metafiles go by their own calls: DeleteEnhMetaFile lets the
 // file of a metafile go too.
 bool DeleteObject(HGDIOBJ object) {

@@ -253,6 +253,9 @@ int LiveObjects(GdiType type);
 // state: a held object is not removed.
 bool HoldObject(HGDIOBJ handle);
 void LetObject(HGDIOBJ handle);
+// HoldObject of both held objects and LetObject of both let ones, under
+// one lock: false, with nothing held or let, when a held one is not live.
+bool ReplaceHeldPair(const HGDIOBJ (&held)[2], const HGDIOBJ (&let)[2]);
 // The 1 x 1 one-bit bitmap a memory context starts with.
 HBITMAP StockBitmap();
 // What the font layer answers for fonts: the stock font of a

@@ -125,4 +125,16 @@ void LetObject(HGDIOBJ handle) {
   std::lock_guard<std::mutex> hold(t.lock);
   if (GdiObject *object = Live(t, handle); object && object->selections > 0) --object->selections;
 }
+
+bool ReplaceHeldPair(const HGDIOBJ (&held)[2], const HGDIOBJ (&let)[2]) {
+  Table &t = TheTable();
+  std::lock_guard<std::mutex> hold(t.lock);
+  GdiObject *taken[2] = {Live(t, held[0]), Live(t, held[1])};
+  if (!taken[0] || !taken[1]) return false;
+  for (GdiObject *object : taken)
+    if (!object->stock) ++object->selections;
+  for (HGDIOBJ handle : let)
+    if (GdiObject *object = Live(t, handle); object && !object->stock && object->selections > 0) --object->selections;
+  return true;
+}
 }  // namespace platform::gdi_detail

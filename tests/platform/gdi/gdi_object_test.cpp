@@ -117,6 +117,53 @@ TEST_F(GdiObjectTest, SelectingTheSelectedObjectAgainChangesNothing) {
   EXPECT_TRUE(DeleteObject(font));
 }
 
+// A pen and a brush selected together are held as two selections would
+// hold them: neither can be deleted while selected, and the pair they
+// replace can once nothing else holds it. Objects of the wrong kind, a
+// stale handle or an unknown context select nothing.
+TEST_F(GdiObjectTest, APenAndABrushSelectedTogetherAreHeldAndLetGoAsTwoSelections) {
+  Canvas canvas(4, 4);
+  const HDC dc = canvas.dc();
+  const HPEN pens[2] = {CreatePen(PS_SOLID, 1, RGB(1, 1, 1)), CreatePen(PS_SOLID, 1, RGB(2, 2, 2))};
+  const HBRUSH brushes[2] = {CreateSolidBrush(RGB(3, 3, 3)), CreateSolidBrush(RGB(4, 4, 4))};
+  ASSERT_TRUE(SelectPenAndBrush(dc, pens[0], brushes[0]));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pens[0]);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brushes[0]);
+  EXPECT_FALSE(DeleteObject(pens[0]));
+  EXPECT_FALSE(DeleteObject(brushes[0]));
+
+  ASSERT_TRUE(SelectPenAndBrush(dc, pens[1], brushes[1]));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pens[1]);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brushes[1]);
+  EXPECT_TRUE(DeleteObject(pens[0])) << "the replaced pen is let go";
+  EXPECT_TRUE(DeleteObject(brushes[0])) << "the replaced brush is let go";
+
+  // One of the two selected already: the other changes, each held once.
+  const HBRUSH third = CreateSolidBrush(RGB(5, 5, 5));
+  ASSERT_TRUE(SelectPenAndBrush(dc, pens[1], third));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), third);
+  EXPECT_TRUE(DeleteObject(brushes[1]));
+
+  const HPEN stale = CreatePen(PS_SOLID, 1, RGB(6, 6, 6));
+  ASSERT_TRUE(DeleteObject(stale));
+  const struct {
+    HDC dc;
+    HGDIOBJ pen, brush;
+  } kRefused[] = {
+      {dc, third, pens[1]}, {dc, pens[1], pens[1]}, {dc, stale, third}, {dc, pens[1], 0}, {0, pens[1], third},
+  };
+  for (size_t i = 0; i < std::size(kRefused); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(SelectPenAndBrush(kRefused[i].dc, kRefused[i].pen, kRefused[i].brush));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pens[1]);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), third);
+  }
+
+  ASSERT_TRUE(SelectPenAndBrush(dc, GetStockObject(BLACK_PEN), GetStockObject(WHITE_BRUSH)));
+  EXPECT_TRUE(DeleteObject(pens[1]));
+  EXPECT_TRUE(DeleteObject(third));
+}
+
 TEST_F(GdiObjectTest, ABitmapIsSelectedIntoOneContextAtATime) {
   Canvas canvas(4, 4);
   const HDC other = CreateCompatibleDC(canvas.dc());
