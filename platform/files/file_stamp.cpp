@@ -1,33 +1,33 @@
 #include "platform/files/file_stamp.h"
 
-#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include "platform/files/statx_stamp.h"
 #include "platform/time/clock.h"
 
 namespace platform {
-namespace {
-void Fill(const struct stat &st, FileStamp *stamp) {
-  stamp->device = uint64_t(st.st_dev);
-  stamp->inode = uint64_t(st.st_ino);
-  stamp->size = int64_t(st.st_size);
-  stamp->modifiedSeconds = int64_t(st.st_mtim.tv_sec);
-  stamp->modifiedNanoseconds = int64_t(st.st_mtim.tv_nsec);
-  stamp->changedSeconds = int64_t(st.st_ctim.tv_sec);
-  stamp->changedNanoseconds = int64_t(st.st_ctim.tv_nsec);
+void StampFromStatx(const struct statx &sx, FileStamp *stamp) {
+  // The device number as stat gives it.
+  stamp->device = uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+  stamp->inode = uint64_t(sx.stx_ino);
+  stamp->size = int64_t(sx.stx_size);
+  stamp->modifiedSeconds = int64_t(sx.stx_mtime.tv_sec);
+  stamp->modifiedNanoseconds = int64_t(sx.stx_mtime.tv_nsec);
+  stamp->changedSeconds = int64_t(sx.stx_ctime.tv_sec);
+  stamp->changedNanoseconds = int64_t(sx.stx_ctime.tv_nsec);
 }
-}  // namespace
 
 bool ReadFileStamp(const std::string &name, FileStamp *stamp) {
-  struct stat st;
-  if (stat(name.c_str(), &st) != 0) return false;
-  Fill(st, stamp);
+  struct statx sx;
+  if (statx(AT_FDCWD, name.c_str(), 0, STATX_BASIC_STATS, &sx) != 0) return false;
+  StampFromStatx(sx, stamp);
   return true;
 }
 
 bool ReadDescriptorStamp(int fd, FileStamp *stamp) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  Fill(st, stamp);
+  struct statx sx;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx) != 0) return false;
+  StampFromStatx(sx, stamp);
   return true;
 }
 

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/files/statx_stamp.h"
+
 namespace platform {
 namespace {
 int CopyBytes(int from, int to) {
@@ -70,6 +72,8 @@ int FileStatusOf(const char *name, bool followLinks, FileStatus *status) {
   struct statx sx;
   const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
   if (statx(AT_FDCWD, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return errno;
+  status->link = S_ISLNK(sx.stx_mode);
+  StampFromStatx(sx, &status->stamp);
   status->folder = S_ISDIR(sx.stx_mode);
   status->regular = S_ISREG(sx.stx_mode);
   status->readOnly = (sx.stx_mode & S_IWUSR) == 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_stamp.h"
+
 namespace platform {
 struct FileStatus {
   bool folder = false;
@@ -17,6 +19,8 @@ struct FileStatus {
   int64_t size = 0;
   int64_t created = 0;    // seconds since 1970; the modification time when the system keeps none
   int64_t modified = 0;
+  bool link = false;  // a symbolic link, seen when links are not followed
+  FileStamp stamp;    // the same look's stamp, as ReadFileStamp gives it
 };
 // Follows symbolic links unless told not to.
 int FileStatusOf(const char *name, bool followLinks, FileStatus *status);
