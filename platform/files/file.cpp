@@ -61,9 +61,10 @@ void Release(PlatformFile *file) {
 }
 
 // Opens and admits the file; regularOnly asks for an open that cannot block
-// and refuses anything but a regular file.
+// and refuses anything but a regular file. *size, when asked, is the size
+// the open file had before any truncation.
 int Open(const char *name, FileAccess access, FileShare share, FileCreation creation, bool regularOnly,
-         PlatformFile **file) {
+         PlatformFile **file, int64_t *size = nullptr) {
   *file = nullptr;
   const int statusFlags = regularOnly ? O_NONBLOCK : 0;
   int flags = O_CLOEXEC | O_NOCTTY | statusFlags;
@@ -103,6 +104,7 @@ int Open(const char *name, FileAccess access, FileShare share, FileCreation crea
     FileClose(f);
     return err;
   }
+  if (size) *size = int64_t(st.st_size);
   *file = f;
   return 0;
 }
@@ -118,10 +120,11 @@ int FileOpenRegular(const char *name, FileAccess access, FileShare share, Platfo
 
 int ReadRegularFile(const char *name, size_t limit, std::string *bytes) {
   PlatformFile *file = nullptr;
-  if (const int err = FileOpenRegular(name, FileAccess::kRead, FileShare::kReadWrite, &file)) return err;
   int64_t size = 0;
-  int err = FileSize(file, &size);
-  if (err == 0 && uint64_t(size) > limit) err = EFBIG;
+  if (const int err = Open(name, FileAccess::kRead, FileShare::kReadWrite, FileCreation::kExisting, true, &file, &size))
+    return err;
+  // The open's own status gives the size: the file was only opened since.
+  int err = uint64_t(size) > limit ? EFBIG : 0;
   if (err == 0) {
     bytes->resize(size_t(size));
     size_t done = 0;
