@@ -9,7 +9,7 @@ int32 FExists(Path path) {
   NativeName name;
   if (name.From(path) != kErrNone) return 0;
   platform::FileStatus status;
-  if (platform::FileStatusOf(name.text, true, &status) != 0) return 0;
+  if (name.StatusFollowingLinks(&status) != 0) return 0;
   return status.folder ? 2 : 1;
 }
 

@@ -36,7 +36,7 @@ MgErr FGetInfo(Path path, FileInfo *info) {
   NativeName name;
   if (MgErr err = name.From(path)) return err;
   platform::FileStatus status;
-  if (int error = platform::FileStatusOf(name.text, true, &status)) return FErrnoToMgErr(error, 0);
+  if (int error = name.StatusFollowingLinks(&status)) return FErrnoToMgErr(error, 0);
   info->permissions = Permissions(status);
   const bool volumeRoot = FDepth(path) == 1;
   if (!volumeRoot) {
@@ -63,7 +63,7 @@ MgErr FSetInfo(Path path, const FileInfo *info) {
   NativeName name;
   if (MgErr err = name.From(path)) return err;
   platform::FileStatus status;
-  if (int error = platform::FileStatusOf(name.text, true, &status)) return FErrnoToMgErr(error, 0);
+  if (int error = name.StatusFollowingLinks(&status)) return FErrnoToMgErr(error, 0);
   if (status.folder) return kErrNone;
   const int16 permissions = int16(info->permissions);
   if (MgErr err = FSetAccessRights(path, nullptr, nullptr, &permissions)) return err;
@@ -80,7 +80,7 @@ MgErr FGetAccessRights(Path path, PStr owner, PStr group, int32 *permissions) {
   NativeName name;
   if (MgErr err = name.From(path)) return err;
   platform::FileStatus status;
-  if (int error = platform::FileStatusOf(name.text, true, &status)) return FErrnoToMgErr(error, 0);
+  if (int error = name.StatusFollowingLinks(&status)) return FErrnoToMgErr(error, 0);
   *permissions = Permissions(status);
   return kErrNone;
 }

@@ -66,7 +66,7 @@ bool DescribeShortcut(const std::string &folderText, const std::string &entry, L
   const int32 depth = named ? FDepth(target) : 0;
   FDestroyPath(&target);
   platform::FileStatus status;
-  if (!named || platform::FileStatusOf(name.text, true, &status) != 0) {
+  if (!named || name.StatusFollowingLinks(&status) != 0) {
     l->flags = kListShortcut | kListIsFile | kListUnreadable;
   } else if (!status.folder) {
     l->flags = kListShortcut | kListIsFile;

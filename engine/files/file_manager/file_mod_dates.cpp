@@ -19,7 +19,7 @@ MgErr FGetModDateOfFile(Path path, File file, uInt32 *modified, int32 *readOnly)
     NativeName name;
     if (MgErr err = name.From(path)) return err;
     platform::FileStatus status;
-    if (int error = platform::FileStatusOf(name.text, true, &status)) return FErrnoToMgErr(error, 0);
+    if (int error = name.StatusFollowingLinks(&status)) return FErrnoToMgErr(error, 0);
     seconds = status.modified;
     locked = status.readOnly;
   }

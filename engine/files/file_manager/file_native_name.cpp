@@ -3,7 +3,9 @@
 // the text is converted to UTF-8. When the name does not exist as written,
 // each component that is missing in exact case is looked up once more in
 // its folder ignoring case, so names written on a system that ignores case
-// still find their files.
+// still find their files. What the look at the name as written found is
+// handed back, so that a caller asking for the file's status need not look
+// again.
 //
 // A name ending in ".lnk" has its shortcut files replaced by their targets
 // when asked. Resolving reads the shortcut files through the file manager,
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "files/file_manager/folder_listing_kept.h"
+#include "files/file_manager/native_name_buffer.h"
 #include "files/paths/path_internal.h"
 #include "files/volumes/volume_table.h"
 #include "platform/files/file_names.h"
@@ -69,6 +72,14 @@ std::string MatchIgnoringCase(const std::string &folder, const std::string &engi
 }  // namespace
 
 MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcuts) {
+  platform::FileStatus seen;
+  bool found = false;
+  return FPathToNativeTextSeen(path, name, size, resolveShortcuts, &seen, &found);
+}
+
+MgErr FPathToNativeTextSeen(Path path, char *name, int32 size, Bool32 resolveShortcuts, platform::FileStatus *seen,
+                            bool *found) {
+  *found = false;
   if (!name || size <= 0) return kErrArg;
   name[0] = '\0';
   return Guarded([&]() -> MgErr {
@@ -98,14 +109,15 @@ MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcu
       for (const std::string &f : folder) engineText += "/" + f;
       for (size_t i = 1; i < parts.names.size(); ++i) engineText += "/" + parts.names[i];
       if (Path target = ResolvedTarget(engineText)) {
-        const MgErr err = FPathToNativeText(target, name, size, 0);
+        const MgErr err = FPathToNativeTextSeen(target, name, size, 0, seen, found);
         FDestroyPath(&target);
         return err;
       }
     }
     std::string text = JoinedNames(system, system.size());
     if (text.empty()) text.push_back('/');
-    if (!Exists(text) && system.size() > folderCount) {
+    *found = platform::FileStatusOf(text.c_str(), false, seen) == 0;
+    if (!*found && system.size() > folderCount) {
       // Retry the components below the volume's folder ignoring case. A
       // folder above an existing one exists as written, so the search
       // starts below the deepest folder that exists, found from the name
@@ -126,7 +138,10 @@ MgErr FPathToNativeText(Path path, char *name, int32 size, Bool32 resolveShortcu
       text = JoinedNames(system, system.size());
     }
     // The file-name limit of this system.
-    if (text.size() >= size_t(PATH_MAX) || text.size() >= size_t(size)) return kErrArg;
+    if (text.size() >= size_t(PATH_MAX) || text.size() >= size_t(size)) {
+      *found = false;
+      return kErrArg;
+    }
     std::memcpy(name, text.c_str(), text.size() + 1);
     return kErrNone;
   });

@@ -12,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "files/file_manager/native_name_buffer.h"
 #include "files/resources/rsrc_internal.h"
 #include "platform/files/file.h"
 #include "zr/memory.h"
@@ -34,10 +35,10 @@ ResFileIO *ResFileIO::ForImage(UHandle h, int32 zoneKind) {
 
 ResFileIO *ResFileIO::ForSharedOpen(Path path) {
   if (!ResMemMapping() || !ResKeepsFileOpenedAs(path)) return nullptr;
-  char name[PATH_MAX];
-  if (FPathToNativeText(path, name, int32(sizeof name), true) != kErrNone) return nullptr;
-  platform::FileStamp stamp;
-  if (!platform::ReadFileStamp(name, &stamp)) return nullptr;
+  NativeName name;
+  platform::FileStatus status;
+  if (name.From(path) != kErrNone || name.StatusFollowingLinks(&status) != 0) return nullptr;
+  const platform::FileStamp &stamp = status.stamp;
   File file = nullptr;
   uInt32 from = 0;
   int32 length = 0;
