@@ -35,7 +35,9 @@ TEST(ReadRegularFileTest, ReadsUpToTheLimitAndRefusesTheRest) {
     std::string bytes;
     EXPECT_EQ(platform::ReadRegularFile((root + "/" + row.name).c_str(), row.limit, &bytes), row.error)
         << row.name << " " << row.limit;
-    if (row.error == 0) EXPECT_EQ(bytes, row.bytes) << row.name << " " << row.limit;
+    if (row.error == 0) {
+      EXPECT_EQ(bytes, row.bytes) << row.name << " " << row.limit;
+    }
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

@@ -21,7 +21,7 @@ std::atomic<int> gNameStatusQueries{0};
 extern "C" int statx(int folder, const char *name, int flags, unsigned int mask, struct statx *status) {
   using Query = int (*)(int, const char *, int, unsigned int, struct statx *);
   static const Query next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "statx"));
-  if (name && name[0]) ++gNameStatusQueries;
+  if (name[0]) ++gNameStatusQueries;  // not a look at an open descriptor
   return next(folder, name, flags, mask, status);
 }
 
