@@ -136,7 +136,9 @@ TEST(PrivateTempFolderTest, AUsersFolderThatIsNotPrivateIsPassedBy) {
     const auto after = fs::symlink_status(UserFolder(base));
     EXPECT_EQ(after.type(), before.type());
     EXPECT_EQ(after.permissions(), before.permissions());
-    if (fs::is_symlink(UserFolder(base))) EXPECT_TRUE(fs::is_empty(base + "/target"));
+    if (fs::is_symlink(UserFolder(base))) {
+      EXPECT_TRUE(fs::is_empty(base + "/target"));
+    }
     fs::remove_all(base);
   }
 }
