@@ -9,15 +9,21 @@ uint32_t MonotonicTicks() { return uint32_t(MonotonicMilliseconds()); }
 TickSource gTickSource = MonotonicTicks;
 }  // namespace
 
-int64_t MonotonicMilliseconds() {
+namespace {
+timespec MonotonicNow() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts;
+}
+}  // namespace
+
+int64_t MonotonicMilliseconds() {
+  const timespec ts = MonotonicNow();
   return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 int64_t MonotonicNanoseconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const timespec ts = MonotonicNow();
   return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
