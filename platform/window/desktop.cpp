@@ -64,6 +64,7 @@ bool MakeFrame(Desktop &d) {
 std::vector<Layer> TakeLayers(Region *damage) {
   std::vector<Layer> layers;
   const std::vector<HWND> &order = TopLevelOrder();
+  layers.reserve(order.size());
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const Window *w = FindWindow(*it);
     if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->surface) continue;
@@ -197,6 +198,12 @@ bool ComposeDesktop() {
   ComposeLayers(*d.frame, POINT{d.screen.left, d.screen.top}, dirty, layers);
   int count = 0;
   const pixman_box32_t *boxes = dirty.Boxes(&count);
+  // One box, the common case, is presented without making a list.
+  if (count == 1) {
+    const RECT one{boxes[0].x1, boxes[0].y1, boxes[0].x2, boxes[0].y2};
+    d.display->Present(ViewOf(d), &one, 1);
+    return true;
+  }
   std::vector<RECT> rects;
   rects.reserve(size_t(count));
   for (int i = 0; i < count; ++i) rects.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});

@@ -12,11 +12,15 @@ using gdi_detail::Surface;
 
 constexpr uint32_t kNoWindowPixel = 0x000000;
 
-// The screen rect as a region of frame coordinates.
-Region InFrame(const RECT &rect, POINT origin) {
-  Region r(rect);
-  r.Offset(-origin.x, -origin.y);
-  return r;
+// The screen rect in frame coordinates.
+RECT InFrame(const RECT &rect, POINT origin) {
+  return RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+}
+
+// Whether the rect (frame coordinates) holds every pixel of the area.
+bool Covers(const RECT &rect, const Region &area) {
+  const pixman_box32_t &box = *area.Extents();
+  return rect.left <= box.x1 && rect.top <= box.y1 && box.x2 <= rect.right && box.y2 <= rect.bottom;
 }
 
 void Fill(Surface &frame, const Region &area) {
@@ -59,12 +63,18 @@ void ComposeLayers(Surface &frame, POINT origin, const Region &dirty, const std:
   area.Offset(-origin.x, -origin.y);
   area.Intersect(Region(RECT{0, 0, frame.width, frame.height}));
   if (area.Empty()) return;
+  // The common repaint: the area lies wholly on the front layer, an opaque
+  // one, so it is all that shows there.
+  if (!layers.empty() && layers.back().alpha == 255 && Covers(InFrame(layers.back().rect, origin), area)) {
+    Draw(frame, origin, layers.back(), area);
+    return;
+  }
   // Front to back: each layer's part, and what the opaque ones cover.
   std::vector<Region> parts(layers.size());
   Region covered;
   for (size_t i = layers.size(); i-- > 0;) {
     const Layer &layer = layers[i];
-    const Region placed = InFrame(layer.rect, origin);
+    const Region placed(InFrame(layer.rect, origin));
     parts[i] = area;
     parts[i].Intersect(placed);
     parts[i].Subtract(covered);
