@@ -81,6 +81,16 @@ constexpr long kFreedPageDelayMs = kKeptBlockDelayMs;
 // 4 MiB segment on i386.
 constexpr size_t kOwnSegmentBlock = size_t(2) << 20;
 
+// Address space the pool reserves once per process, uncommitted, for
+// mimalloc to carve its segments from. Without it each thread's first
+// segment is an aligned mapping made of its own: a map of twice the size
+// and unmaps of the pieces around it, each unmap a change to the address
+// space that every running thread's processor has to hear of. Pages of
+// the reservation count only once they are committed. 32 MiB hold the
+// first segment of each thread of a typical run (4 MiB each on i386);
+// segments beyond it come from the system as before.
+constexpr size_t kReservedArena = size_t(32) << 20;
+
 namespace {
 std::mutex gKeptLock;
 KeptBlocks gKept;
@@ -136,9 +146,21 @@ void *Allocate(size_t size) {
     if (void *block = TakeKept(size)) return block;
   return mi_malloc(size);
 }
+
+// A library loaded again into the same process finds the arena of its
+// first load still there (mimalloc outlives the library): it reserves no
+// second one. A reservation the system refuses leaves mimalloc mapping
+// its segments itself, as it does once the arena is full.
+void ReserveArenaOnce() {
+  constexpr mi_arena_id_t kFirstArena = 1;  // mimalloc numbers its arenas from 1
+  size_t size = 0;
+  if (mi_arena_area(kFirstArena, &size) != nullptr) return;
+  (void)mi_reserve_os_memory(kReservedArena, false, false);
+}
 }  // namespace
 
 void PoolStart() {
+  ReserveArenaOnce();
   mi_option_set(mi_option_decommit_delay, kFreedPageDelayMs);
   mi_register_deferred_free(ReleaseExpired, nullptr);
 }
