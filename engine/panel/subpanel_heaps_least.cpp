@@ -1,8 +1,11 @@
 // The least form of subpanel controls' heaps, which the subpanel control
 // replaces.
 // Panels shown inside subpanel controls, least form: the links an
-// insertion makes, kept in one list under its own lock.
+// insertion makes, kept in one list under its own lock. The number of
+// links is also kept outside the lock, so that the common question about
+// a heap while no panel is inserted anywhere is answered without it.
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +22,7 @@ struct Shown {
 struct Links {
   std::mutex lock;
   std::vector<Shown> shown;
+  std::atomic<size_t> count{0};  // shown.size(), written under the lock
 };
 
 Links &All() {
@@ -42,6 +46,7 @@ void SubPanelSetInsertedHeap(ObjHeap host, int32 subpanel, ObjHeap inserted) {
     return (s.host == host && s.subpanel == subpanel) || (inserted && s.inserted == inserted);
   });
   if (inserted) l.shown.push_back(Shown{host, subpanel, inserted});
+  l.count.store(l.shown.size(), std::memory_order_release);
 }
 
 ObjHeap SubPanelInsertedHeap(ObjHeap heap, int32 subpanel) {
@@ -60,8 +65,9 @@ ObjHeap SubPanelParentHeap(ObjHeap heap) {
 
 ObjHeap SubPanelHostOf(ObjHeap heap, int32 *subpanel) {
   Links &l = All();
-  std::lock_guard<std::mutex> g(l.lock);
   if (subpanel) *subpanel = 0;
+  if (l.count.load(std::memory_order_acquire) == 0) return nullptr;
+  std::lock_guard<std::mutex> g(l.lock);
   for (const Shown &s : l.shown)
     if (heap && s.inserted == heap) {
       if (subpanel) *subpanel = s.subpanel;
@@ -89,4 +95,5 @@ void SubPanelForgetHeap(ObjHeap heap) {
   Links &l = All();
   std::lock_guard<std::mutex> g(l.lock);
   std::erase_if(l.shown, [heap](const Shown &s) { return s.host == heap || s.inserted == heap; });
+  l.count.store(l.shown.size(), std::memory_order_release);
 }

@@ -54,6 +54,30 @@ TEST_F(SubPanelHeapsTest, InsertionsReplaceAndDisposalForgets) {
   EXPECT_EQ(SubPanelTopHeap(H(6)), H(6));
 }
 
+// The host and subpanel of a shown panel, and none (subpanel 0) for a
+// panel shown nowhere, also once the last link is gone.
+TEST_F(SubPanelHeapsTest, HostOfAShownPanel) {
+  int32 subpanel = -1;
+  EXPECT_EQ(SubPanelHostOf(H(2), &subpanel), nullptr);
+  EXPECT_EQ(subpanel, 0);
+  SubPanelSetInsertedHeap(H(1), 0x10, H(2));
+  EXPECT_EQ(SubPanelHostOf(H(2), &subpanel), H(1));
+  EXPECT_EQ(subpanel, 0x10);
+  EXPECT_EQ(SubPanelHostOf(H(2), nullptr), H(1));
+  subpanel = -1;
+  EXPECT_EQ(SubPanelHostOf(H(1), &subpanel), nullptr);
+  EXPECT_EQ(subpanel, 0);
+  SubPanelSetInsertedHeap(H(1), 0x10, nullptr);
+  subpanel = -1;
+  EXPECT_EQ(SubPanelHostOf(H(2), &subpanel), nullptr);
+  EXPECT_EQ(subpanel, 0);
+  SubPanelSetInsertedHeap(H(3), 0x20, H(4));
+  EXPECT_EQ(SubPanelHostOf(H(4), &subpanel), H(3));
+  SubPanelForgetHeap(H(3));
+  EXPECT_EQ(SubPanelHostOf(H(4), &subpanel), nullptr);
+  EXPECT_EQ(subpanel, 0);
+}
+
 // Panels that show each other end the walk up instead of looping.
 TEST_F(SubPanelHeapsTest, ALoopOfInsertionsEnds) {
   SubPanelSetInsertedHeap(H(1), 0x10, H(2));

@@ -22,20 +22,28 @@ int32 FirstFractionDigits(std::string_view subFormat) {
 
 FormatCodeIter::FormatCodeIter(const uInt8 *text, int32 length)
     : text_(reinterpret_cast<const char *>(text), text && length > 0 ? size_t(length) : 0) {
+  Rewind();
+}
+
+// Walks a copy of the text once, element by element, for the count and the
+// verdict; only the callers that ask pay for it.
+void FormatCodeIter::Survey() const {
+  if (surveyed_) return;
+  surveyed_ = true;
+  FormatCodeIter walk(reinterpret_cast<const uInt8 *>(text_.data()), int32(text_.size()));
   bool anyCode = false;
   bool stopped = false;
-  if (Rewind() < 0) valid_ = false;
-  while (More()) {
+  if (walk.Result() < 0) valid_ = false;
+  while (walk.More()) {
     ++count_;
-    anyCode = anyCode || AtCode();
-    if (!ElementPasses()) valid_ = false;
-    if (Next() < 0) {
+    anyCode = anyCode || walk.AtCode();
+    if (!walk.ElementPasses()) valid_ = false;
+    if (walk.Next() < 0) {
       stopped = true;
       break;
     }
   }
   if (!anyCode || stopped) valid_ = false;
-  Rewind();
 }
 
 bool FormatCodeIter::ElementPasses() const {
@@ -58,6 +66,11 @@ int32 FormatCodeIter::Rewind() {
 }
 
 int32 FormatCodeIter::Next() {
+  result_ = ParseNext();
+  return result_;
+}
+
+int32 FormatCodeIter::ParseNext() {
   const size_t n = text_.size();
   int32 result = elementStart_ == n ? kFmtIterEnd : 0;
   if (position_ > n) return kFmtIterPastEnd;

@@ -82,9 +82,9 @@ class KCode {
 
 // Walking a display format string element by element: literal runs and
 // conversion codes, '%<...>T' and '%<...>t' with their time sub-formats.
-// The iterator keeps its own copy of the text and decides on construction
-// whether the string is a usable display format. The expansion of time
-// codes into explicit time sub-formats lives here as well.
+// The iterator keeps its own copy of the text and decides, when first
+// asked, whether the string is a usable display format. The expansion of
+// time codes into explicit time sub-formats lives here as well.
 
 enum : int32 {
   kFmtIterEnd = 21,  // Next called after the end element
@@ -96,16 +96,25 @@ enum : int32 {
 
 class FormatCodeIter {
  public:
+  // Stands at the first element, parsed.
   FormatCodeIter(const uInt8 *text, int32 length);
   // Back to the start; parses the first element and returns its result.
   int32 Rewind();
   // Parses the next element: 0, kFmtIterEnd, or a negative code.
   int32 Next();
+  // What the last parse (the construction's, Rewind's or Next's) returned.
+  int32 Result() const { return result_; }
   bool More() const { return elementStart_ < text_.size(); }
   bool AtCode() const { return !literal_; }
-  bool IsValid() const { return valid_; }
+  bool IsValid() const {
+    Survey();
+    return valid_;
+  }
   // The number of elements, literal runs and codes alike.
-  int32 CodeCount() const { return count_; }
+  int32 CodeCount() const {
+    Survey();
+    return count_;
+  }
   // A code from its '%' to its letter; a literal run with '%%' reduced.
   std::string_view ElementText() const { return elementText_; }
 
@@ -124,8 +133,11 @@ class FormatCodeIter {
   bool HasInnerText() const { return !inner_.empty(); }
 
  private:
+  int32 ParseNext();
   void TakeLiteralRun();
   bool ElementPasses() const;
+  // Decides IsValid and CodeCount at the first question.
+  void Survey() const;
 
   std::string text_;
   std::string inner_;
@@ -135,8 +147,10 @@ class FormatCodeIter {
   size_t position_ = 0;
   size_t elementStart_ = std::string::npos;  // none after a rewind
   bool literal_ = true;
-  bool valid_ = true;
-  int32 count_ = 0;
+  int32 result_ = 0;
+  mutable bool surveyed_ = false;
+  mutable bool valid_ = true;
+  mutable int32 count_ = 0;
 };
 
 // The explicit time sub-format a time code stands for, with the locale's

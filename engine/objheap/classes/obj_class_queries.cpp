@@ -1,5 +1,6 @@
-// Questions about classes: whether one class descends from another, the
-// class of a name, and objects created by class name.
+// Questions about classes: whether an object's class descends from another
+// (the class table answers for classes), the class of a name, and objects
+// created by class name.
 #include <cstring>
 
 #include "objheap/heap/objheap_internal.h"
@@ -9,15 +10,6 @@
 namespace {
 using namespace objheap;
 }  // namespace
-
-Bool32 ClassIsKindOf(int32 classId, int32 ancestorId) {
-  if (!ClassRecord(classId) || !ClassRecord(ancestorId)) return false;
-  // Every parent names a class and every chain ends at a root (the
-  // compiler checks the table's rows).
-  for (int32 id = classId; id != -1; id = ClassRecord(id)->info.parent)
-    if (id == ancestorId) return true;
-  return false;
-}
 
 Bool32 ObjIsKindOf(ObjHeap heap, int32 object, int32 ancestorId) {
   if (!heap || object == 0) return false;

@@ -10,7 +10,9 @@
 // further slots (zr/panel_object.h); the panel subsystems
 // replace further slots as they arrive. The compiler
 // checks the rows: every parent names a row, every chain of parents ends,
-// and the slot counts follow from the ancestry.
+// and the slot counts follow from the ancestry. Whether a class descends
+// from another is one bit of a table of ancestors, also built by the
+// compiler.
 #include <array>
 #include <utility>
 
@@ -252,7 +254,45 @@ constexpr auto kClassTable = [] {
   for (int32 i = 0; i < kClassCount; ++i) table[size_t(kRows[i].id)] = &kClasses[size_t(i)];
   return table;
 }();
+// Whether one class descends from another, answered with one bit: the
+// row of each class id, and each row's ancestors (itself among them) as a
+// bit set over the rows.
+constexpr int32 kAncestryWords = (kClassCount + 31) / 32;
+struct Ancestry {
+  std::array<int8, kClassTableSize> rowOf{};  // -1: the id names no class
+  std::array<std::array<uInt32, kAncestryWords>, kClassCount> ancestors{};
+};
+static_assert(kClassCount <= 127, "a row index fits a signed byte");
+
+constexpr Ancestry kAncestry = [] {
+  Ancestry a{};
+  for (int8 &row : a.rowOf) row = -1;
+  for (int32 i = 0; i < kClassCount; ++i) a.rowOf[size_t(kRows[i].id)] = int8(i);
+  for (int32 i = 0; i < kClassCount; ++i)
+    for (int32 id = kRows[i].id; id != -1; id = kRows[RowIndex(id)].parent) {
+      const int32 row = RowIndex(id);
+      a.ancestors[size_t(i)][size_t(row / 32)] |= uInt32(1) << (row % 32);
+    }
+  return a;
+}();
+
+constexpr bool AncestryMatchesRows() {
+  for (int32 i = 0; i < kClassCount; ++i)
+    for (int32 j = 0; j < kClassCount; ++j) {
+      const bool bit = (kAncestry.ancestors[size_t(i)][size_t(j / 32)] >> (j % 32)) & 1;
+      if (bit != IsKindOfRow(kRows[i].id, kRows[j].id)) return false;
+    }
+  return true;
+}
+static_assert(AncestryMatchesRows(), "the ancestry bits follow the parent chains");
 }  // namespace
+
+Bool32 ClassIsKindOf(int32 classId, int32 ancestorId) {
+  if (classId < 0 || classId >= kClassTableSize || ancestorId < 0 || ancestorId >= kClassTableSize) return false;
+  const int32 row = kAncestry.rowOf[size_t(classId)], ancestor = kAncestry.rowOf[size_t(ancestorId)];
+  if (row < 0 || ancestor < 0) return false;
+  return (kAncestry.ancestors[size_t(row)][size_t(ancestor / 32)] >> (ancestor % 32)) & 1;
+}
 
 namespace objheap {
 

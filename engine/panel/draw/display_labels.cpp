@@ -34,10 +34,10 @@ const void *DataOf(ObjArg a) { return reinterpret_cast<const void *>(a); }
 // Index pinned to 0..count-1 (count at least 1).
 int32 PinnedIndex(uInt16 value, int32 count) { return value >= count ? count - 1 : int32(value); }
 
-// The text a label under edit would lose: true when a value may not
-// replace it (reported).
-bool KeepsEditedText(ObjHeap heap, TextRecHandle text, const char *message) {
-  if (!LabelEdited(heap, text) || gDlgSettingValue) return false;
+// The text a label under edit (edited: LabelEdited's answer) would lose:
+// true when a value may not replace it (reported).
+bool KeepsEditedText(bool edited, const char *message) {
+  if (!edited || gDlgSettingValue) return false;
   DPrintf("%s", message);
   return true;
 }
@@ -81,7 +81,7 @@ int32 LabelShowsString(ObjHeap heap, int32 label, LStrHandle string) {
   // cells.
   if (!stale && !gInArrayElement && TextShows(heap, label, text, string)) return 0;
   const bool edited = LabelEdited(heap, text);
-  if (KeepsEditedText(heap, text, "can't display val to heapTextObj")) return 0;
+  if (KeepsEditedText(edited, "can't display val to heapTextObj")) return 0;
   Rec(heap, label)->flags &= ~kPartStaleDisplay;
   const int32 result = ReplaceLabelText(heap, label, text, string);
   return result | LabelRedraw(heap, label, edited);
@@ -228,7 +228,7 @@ int32 MultiLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData
   if (!stale && !gInArrayElement && index == m->currentItem) return 0;
   const TextRecHandle text = LabelText(heap, label);
   const bool edited = text && LabelEdited(heap, text);
-  if (text && KeepsEditedText(heap, text, "can't displayVal to HeapTextObj")) return 0;
+  if (KeepsEditedText(edited, "can't displayVal to HeapTextObj")) return 0;
   m->currentItem = index;
   m->label.cosmetic.part.flags &= ~kPartStaleDisplay;
   const int32 replaced = MLabelReplaceText(heap, label, index);

@@ -234,7 +234,7 @@ int32 FormatDataToString(LStrHandle format, LStrHandle *out, const TypeDesc *typ
   FormatCodeIter iter(length > 0 ? (**format).str : nullptr, length);
   std::string text;
   int32 result = 0;
-  for (int32 r = iter.Rewind(); r >= 0 && iter.More(); r = iter.Next())
+  for (int32 r = iter.Result(); r >= 0 && iter.More(); r = iter.Next())
     result = FormatItem(iter, &text, type, data, heap, object);
   const MgErr err = LStrFromPtr(out, int32(text.size()), text.data());
   return err ? err : result;

@@ -155,6 +155,29 @@ TEST(FormatCodeIter, ValidityAndElementTexts) {
   EXPECT_EQ(iter.InnerText(), "%H");
 }
 
+// The count and the verdict are the whole string's wherever the iterator
+// stands, and asking for them leaves it on its element.
+TEST(FormatCodeIter, CountAndVerdictKeepThePlace) {
+  const std::string text = "x %d y %h";
+  FormatCodeIter iter(Bytes(text), int32(text.size()));
+  EXPECT_EQ(iter.Result(), 0);
+  EXPECT_EQ(iter.ElementText(), "x ");
+  ASSERT_EQ(iter.Next(), 0);
+  ASSERT_EQ(iter.Next(), 0);
+  EXPECT_EQ(iter.ElementText(), " y ");
+  EXPECT_FALSE(iter.IsValid());
+  EXPECT_EQ(iter.CodeCount(), 4);
+  EXPECT_EQ(iter.ElementText(), " y ");
+  EXPECT_EQ(iter.Next(), 0);
+  EXPECT_EQ(iter.Code(), 'h');
+  EXPECT_EQ(iter.Result(), 0);
+  EXPECT_EQ(iter.Next(), 0);
+  EXPECT_FALSE(iter.More());
+  EXPECT_EQ(iter.Result(), 0);
+  EXPECT_EQ(iter.Next(), 21);
+  EXPECT_EQ(iter.Result(), 21);
+}
+
 TEST(FormatCodeIter, Accessors) {
   const std::string text = "%-+#010_3e";
   FormatCodeIter iter(Bytes(text), int32(text.size()));
