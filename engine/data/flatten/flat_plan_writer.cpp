@@ -127,13 +127,21 @@ template <bool kBigEndian>
 // different sizes, and blocks of different sizes lie apart however they
 // were made; a loop that asked for a whole block of values' strings
 // before writing them waited for all of them first.
-constexpr int32 kNear = 32, kFar = 64;
+//
+// A block need not start on a cache line, so the count and letters of a
+// short string may straddle two: each string asks for the line holding
+// its first byte and the one holding byte kShortString, the last of a
+// string of up to 28 letters.
+constexpr int32 kNear = 32, kFar = 64, kShortString = 31;
 [[gnu::always_inline]] inline void PrefetchValuesAhead(const FlatStringSpot *spot, const FlatStringSpot *last,
                                                        const uInt8 *value, int32 stride, bool farAhead) {
   const uInt8 *const near = value + kNear * stride, *const far = value + kFar * stride;
   for (; spot != last; ++spot) {
     if (farAhead) PrefetchLine(LoadHandle(far + spot->offset));
-    if (const UHandle h = LoadHandle(near + spot->offset)) PrefetchLine(*h);
+    if (const UHandle h = LoadHandle(near + spot->offset)) {
+      PrefetchLine(*h);
+      PrefetchLine(*h + kShortString);
+    }
   }
 }
 

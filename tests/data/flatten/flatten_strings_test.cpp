@@ -723,7 +723,11 @@ TEST_F(FlattenStringsTest, WritingIntoRoomMatchesSizedWriting) {
     // The writer that sizes first and the one writing into room agree.
     ASSERT_EQ(Flatten(TD(row.td), &row.value), expected);
     const int32 full = int32(expected.size());
-    for (const int32 capacity : {full, full - 1, full / 2, 3}) {
+    // Every room that ends within the last values, at each of their runs,
+    // counts and letters, as well as rooms far too short.
+    std::vector<int32> capacities = {full / 2, 3};
+    for (int32 cut = 0; cut <= 64; ++cut) capacities.push_back(full - cut);
+    for (const int32 capacity : capacities) {
       SCOPED_TRACE(capacity);
       flat::Bytes block(size_t(full) + 8, 0xEE);
       StaticOutputBuf fixed(block.data(), capacity);
