@@ -460,6 +460,15 @@ TEST_F(ResourceImageTest, GeneratedMasks) {
   for (int x = 1; x < 31; x += 2)
     for (int y = 0; y < 32; ++y)
       if ((x / 2) % 2 == 0 ? y < 30 : y > 1) comb[size_t(y)] |= 1u << (31 - x);
+  // The same frame with one white pixel in the top row (x 5) and one in
+  // the bottom row (x 16): the inside is reached through either gap alone,
+  // from a seed of the top or bottom row, and only the frame stays
+  // covered.
+  std::vector<uInt32> gapped = frame;
+  gapped[0] &= ~(1u << (31 - 5));
+  gapped[31] &= ~(1u << (31 - 16));
+  std::vector<uInt32> bottomGap = frame;
+  bottomGap[31] &= ~(1u << (31 - 16));
   struct Case {
     const char *what;
     std::vector<uInt32> icon, mask;
@@ -467,6 +476,8 @@ TEST_F(ResourceImageTest, GeneratedMasks) {
   const Case cases[] = {
       {"white: all clear", std::vector<uInt32>(32, 0), std::vector<uInt32>(32, 0)},
       {"a black frame: all set", frame, std::vector<uInt32>(32, 0xFFFFFFFFu)},
+      {"a frame open at the top and the bottom", gapped, gapped},
+      {"a frame open at the bottom only", bottomGap, bottomGap},
       {"a ring keeps its hole", ring, ringMask},
       {"a comb", comb, comb},
   };

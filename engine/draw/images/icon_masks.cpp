@@ -36,8 +36,34 @@ class MaskFill {
     }
   }
 
+  // Fills from every border pixel in turn: the left and right ends of
+  // each row from the top, then the top and bottom pixels of each column
+  // between them from the left. A pixel that is not background is never
+  // background later (fills only clear bits), so the border pixels that
+  // are not are passed over a word at a time.
+  void FillFromBorder() {
+    for (int32 y = 0; y < kSide; ++y) {
+      if (BackgroundRow(y) & kLeftBit) FillFrom(0, y);
+      if (BackgroundRow(y) & kRightBit) FillFrom(kSide - 1, y);
+    }
+    for (int32 x = 1; x < kSide - 1; ++x) {
+      const uInt32 ahead = ((BackgroundRow(0) | BackgroundRow(kSide - 1)) & ~(kLeftBit | kRightBit)) << x;
+      if (!ahead) break;  // bit 31 is x
+      x += __builtin_clz(ahead);
+      if (Background(x, 0)) FillFrom(x, 0);
+      if (Background(x, kSide - 1)) FillFrom(x, kSide - 1);
+    }
+  }
+
+  void Store(uInt8 *out) const {
+    for (int32 y = 0; y < kSide; ++y) platform::StoreBig32(out + 4 * y, mask_[y]);
+  }
+
+ private:
+  static constexpr uInt32 kLeftBit = 0x80000000u, kRightBit = 1u;
+
+  // The four-connected fill from background pixel (x, y).
   void FillFrom(int32 x, int32 y) {
-    if (!Background(x, y)) return;
     depth_ = 0;
     Push(y, x, x, 1);
     Push(y + 1, x, x, -1);
@@ -71,11 +97,6 @@ class MaskFill {
     }
   }
 
-  void Store(uInt8 *out) const {
-    for (int32 y = 0; y < kSide; ++y) platform::StoreBig32(out + 4 * y, mask_[y]);
-  }
-
- private:
   // The row's pixels that are white in every member present, one bit each
   // in the mask's order (bit 31 the leftmost), worked out once so that the
   // fill tests a pixel with one lookup.
@@ -153,14 +174,7 @@ ImageID IMakeIconMask(ImageID oneBit, ImageID fourBit, ImageID eightBit) {
     return 0;
   }
   MaskFill fill(MemberBits(oneBit, kIconImage), MemberBits(fourBit, kIcl4Image), MemberBits(eightBit, kIcl8Image));
-  for (int32 y = 0; y < kSide; ++y) {
-    fill.FillFrom(0, y);
-    fill.FillFrom(kSide - 1, y);
-  }
-  for (int32 x = 1; x < kSide - 1; ++x) {
-    fill.FillFrom(x, 0);
-    fill.FillFrom(x, kSide - 1);
-  }
+  fill.FillFromBorder();
   fill.Store(reinterpret_cast<uInt8 *>(*mask));
   ISlot(index)->words[0] = reinterpret_cast<uintptr_t>(mask);
   return index;

@@ -48,11 +48,13 @@ MgErr LoadImage(const ResourceKey &key, int32 kind, ImageID *out, int32 detach);
 
 // Kinds 1 and 4: 128 bytes of the 'ICN#' (icon or mask half), or of an
 // 'ICON' for a one-bit icon whose 'ICN#' is missing, copied into a handle
-// the entry owns.
-MgErr LoadIconHalf(const ResourceKey &key, int32 kind, ImageID *out) {
+// the entry owns. *listErr, when asked for, is what fetching the 'ICN#'
+// gave.
+MgErr LoadIconHalf(const ResourceKey &key, int32 kind, ImageID *out, MgErr *listErr = nullptr) {
   UHandle resource = nullptr;
   int32 needed = kIconListBytes, offset = kind == kIconMaskImage ? kIconBytes : 0;
   MgErr err = key.Fetch(kIconListType, &resource);
+  if (listErr) *listErr = err;
   if (err != kErrNone && kind == kIconImage) {
     err = key.Fetch(kOneBitIconType, &resource);
     needed = kIconBytes;
@@ -72,7 +74,9 @@ MgErr LoadIconHalf(const ResourceKey &key, int32 kind, ImageID *out) {
 
 // Kind 5: the members of kinds 1, 2 and 3 of the same key (a member that
 // cannot be had stays 0), then the mask member, generated from the others
-// when the file has none.
+// when the file has none. The mask is the second half of the 'ICN#' the
+// one-bit member was asked of: when the file has no 'ICN#' it is not
+// asked again.
 MgErr LoadFamily(const ResourceKey &key, ImageID *out, int32 detach) {
   const int32 family = IAllocImageSlot();
   if (!family) return kErrMemFull;
@@ -80,7 +84,9 @@ MgErr LoadFamily(const ResourceKey &key, ImageID *out, int32 detach) {
   *entry = ImageEntry{0, uInt16(kIconFamilyImage), {0, 0, 0, 0}};
   ImageID members[3] = {};
   const int32 kinds[3] = {kIconImage, kIcl4Image, kIcl8Image};
-  for (int32 i = 0; i < 3; ++i)
+  MgErr listErr = kErrNone;
+  if (LoadIconHalf(key, kIconImage, &members[0], &listErr) != kErrNone) members[0] = 0;
+  for (int32 i = 1; i < 3; ++i)
     if (LoadImage(key, kinds[i], &members[i], detach) != kErrNone) members[i] = 0;
   if (!members[0] && !members[1] && !members[2]) {
     IFreeImageSlot(family);
@@ -88,7 +94,7 @@ MgErr LoadFamily(const ResourceKey &key, ImageID *out, int32 detach) {
     return kErrUnusableImage;
   }
   ImageID mask = 0;
-  if (LoadImage(key, kIconMaskImage, &mask, detach) != kErrNone) mask = 0;
+  if (listErr != kErrNoSuchRes && LoadIconHalf(key, kIconMaskImage, &mask) != kErrNone) mask = 0;
   if (!mask && members[0]) mask = IMakeIconMask(members[0], members[1], members[2]);
   // Loading the members may have grown (moved) the table.
   entry = ISlot(family);

@@ -34,15 +34,23 @@ VI *LoadByName(Path path, int32 flags, Bool32 *found) {
 
 // The file to open: the user is asked for one when no path is given; a
 // path that names no VI, control or template file gives none (and is
-// disposed).
-Path VIFileToOpen(Path file) {
+// disposed). *type is the file's type when a given path was checked, 0
+// when the user chose the file. The type is asked once: the three kinds
+// accepted are matched against that one answer.
+Path VIFileToOpen(Path file, uInt32 *type) {
+  *type = 0;
   if (!file) {
     file = FEmptyPath(nullptr);
     if (file && AskUserToFindVIFile(file, kResTypeVI, nullptr) != kFindFound) FDestroyPath(&file);
     return file;
   }
-  for (uInt32 type : {kFindAnyVIType, kTemplateFileType, kControlTemplateFileType})
-    if (IsVIFileOfType(file, type, nullptr)) return file;
+  uInt32 actual = 0;
+  if (VIFileType(file, &actual) == kErrNone)
+    for (uInt32 wanted : {kFindAnyVIType, kTemplateFileType, kControlTemplateFileType})
+      if (VIFileTypeMatches(wanted, actual)) {
+        *type = actual;
+        return file;
+      }
   FDestroyPath(&file);
   return nullptr;
 }
@@ -79,11 +87,11 @@ MgErr OpenInstrument(Path *path, VI **out, int32 flags) {
   const bool wasAutoOpen = PrefAutoOpenPanels();
   // A quiet open shows the progress of its load itself.
   const int32 progress = (flags & kOpenQuiet) && !(flags & kOpenNoProgress) ? LoadProgressBegin() : 0;
-  file = VIFileToOpen(file);
+  uInt32 type = 0;
+  file = VIFileToOpen(file, &type);
   if (file) {
     if (!gLoadingTemplatesAsTemplates) {
-      uInt32 type = 0;
-      if (VIFileType(file, &type) != kErrNone)
+      if (!type && VIFileType(file, &type) != kErrNone)
         OH_INTERNAL("Could not get file type in OpenInstrument");
       else if (type == kTemplateFileType)
         gLoadingTemplatesAsTemplates = true;
