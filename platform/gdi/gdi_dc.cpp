@@ -51,11 +51,14 @@ const Region &RebuildSurfaceClip(Dc &dc) {
   return dc.surfaceClip;
 }
 
-HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, int bitsPerPixel) {
+HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, int bitsPerPixel, POINT origin, Region *visible) {
   if (!surface) return 0;
   auto dc = std::make_unique<Dc>();
   dc->surface = std::move(surface);
   dc->bitsPerPixel = bitsPerPixel > 0 ? bitsPerPixel : 32;
+  dc->origin = origin;
+  dc->hasVisible = visible != nullptr;
+  if (visible) dc->visible.Swap(*visible);
   return AddDc(std::move(dc));
 }
 
@@ -64,14 +67,6 @@ HDC AddRecordingDc(std::unique_ptr<MetaRecorder, MetaRecorderDeleter> recorder, 
   dc->recorder = std::move(recorder);
   dc->bitsPerPixel = bitsPerPixel > 0 ? bitsPerPixel : 32;
   return AddDc(std::move(dc));
-}
-
-bool SetDcOrigin(HDC handle, POINT origin) {
-  Dc *dc = FindDc(handle);
-  if (!dc) return false;
-  dc->origin = origin;
-  dc->clipStale = true;
-  return true;
 }
 
 bool SetClip(Dc &dc, const Region *region) {
@@ -85,14 +80,6 @@ bool SetClip(Dc &dc, const Region *region) {
   return true;
 }
 
-bool SetDcVisible(HDC handle, const Region *visible) {
-  Dc *dc = FindDc(handle);
-  if (!dc) return false;
-  dc->hasVisible = visible != nullptr;
-  if (visible) dc->visible = *visible;
-  dc->clipStale = true;
-  return true;
-}
 }  // namespace platform::gdi_detail
 
 namespace platform {

@@ -457,11 +457,9 @@ bool SetClip(Dc &dc, const Region *region);
 inline const Region &SurfaceClip(Dc &dc) { return dc.clipStale ? RebuildSurfaceClip(dc) : dc.surfaceClip; }
 
 // For the owners of device contexts that draw on a window's surface: a
-// context on the surface, its origin there and its visible part (device
-// coordinates; null: all of the surface).
-HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, int bitsPerPixel);
-bool SetDcOrigin(HDC dc, POINT origin);
-bool SetDcVisible(HDC dc, const Region *visible);
+// context on the surface, with its origin there and its visible part
+// (device coordinates, moved into the context; null: all of the surface).
+HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, int bitsPerPixel, POINT origin, Region *visible);
 
 // Logical to device coordinates, and a pen width in device pixels.
 POINT ToDevice(const Dc &dc, POINT logical);

@@ -1,5 +1,7 @@
 // Message sources: one small table of registrations in the order they were
-// made, each with the thread that made it. Readiness is polled without
+// made, each with the thread that made it. A thread with few registrations
+// keeps a copy of its own, read without the lock while the table's
+// generation is the one the copy was made at. Readiness is polled without
 // waiting and without the table lock, leaving out the sources that know
 // they are not ready; handlers run without it too, so they may add or
 // remove sources (their own included).
@@ -8,6 +10,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -33,6 +36,13 @@ std::mutex gLock;
 Source gSources[kMaxSources];
 int gCount;
 uint32_t gLastId;
+// Moves on, under gLock, with every registration and removal: a thread
+// whose copy of its own sources was made at the current generation reads
+// it without the lock.
+std::atomic<uint32_t> gGeneration{1};
+
+// The sources a thread copies for itself when it has at most this many.
+constexpr int kCopiedSources = 4;
 
 // What the calling thread knows of its own sources. Only its own
 // registrations give it sources: it counts them as it makes them, and its
@@ -41,6 +51,8 @@ uint32_t gLastId;
 struct ThreadSources {
   int count;           // 0: it surely has none
   uint32_t lastTaken;  // the id of the one taken last: the next search starts after it
+  uint32_t copiedAt;   // the generation the copy was made at; 0: none made
+  Source copy[kCopiedSources];
 };
 thread_local ThreadSources tOwn;
 
@@ -50,13 +62,29 @@ constexpr short kReady = POLLIN | POLLHUP | POLLERR;
 // answers how many there are.
 int OwnSources(Source *out) {
   if (tOwn.count == 0) return 0;
+  if (tOwn.copiedAt == gGeneration.load(std::memory_order_acquire)) {
+    std::copy_n(tOwn.copy, tOwn.count, out);
+    return tOwn.count;
+  }
   const uint32_t self = OsThreadId();
   std::lock_guard<std::mutex> hold(gLock);
   int n = 0;
   for (int i = 0; i < gCount; ++i)
     if (gSources[i].thread == self) out[n++] = gSources[i];
   tOwn.count = n;
+  tOwn.copiedAt = 0;
+  if (n <= kCopiedSources) {
+    std::copy_n(out, n, tOwn.copy);
+    tOwn.copiedAt = gGeneration.load(std::memory_order_relaxed);
+  }
   return n;
+}
+
+// Under gLock, after the table changed.
+void NextGeneration() {
+  uint32_t next = gGeneration.load(std::memory_order_relaxed) + 1;
+  if (next == 0) next = 1;  // 0 marks a thread that made no copy
+  gGeneration.store(next, std::memory_order_release);
 }
 }  // namespace
 
@@ -71,6 +99,7 @@ bool AddMessageSource(int fd, MessageHandler handler, void *context, MaybeReady 
   if (gCount == kMaxSources) return false;
   if (++gLastId == 0) ++gLastId;  // 0 names no registration
   gSources[gCount++] = {{fd, gLastId}, self, handler, context, maybeReady};
+  NextGeneration();
   ++tOwn.count;
   return true;
 }
@@ -81,6 +110,7 @@ void RemoveMessageSource(int fd) {
     if (gSources[i].key.fd == fd) {
       std::copy(gSources + i + 1, gSources + gCount, gSources + i);
       --gCount;
+      NextGeneration();
       return;
     }
   }

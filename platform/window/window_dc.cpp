@@ -56,11 +56,7 @@ HDC WindowDc(Window &window, const Region *limit) {
     surface = ScratchSurface();
     visible.Clear();
   }
-  const HDC dc = gdi_detail::CreateSurfaceDc(surface, 32);
-  if (!dc) return 0;
-  gdi_detail::SetDcOrigin(dc, OffsetInTop(window));
-  gdi_detail::SetDcVisible(dc, &visible);
-  return Give(dc, window.handle);
+  return Give(gdi_detail::CreateSurfaceDc(std::move(surface), 32, OffsetInTop(window), &visible), window.handle);
 }
 }  // namespace window_detail
 
@@ -69,7 +65,7 @@ using namespace window_detail;
 HDC GetDC(HWND window) {
   if (!window) {
     const std::shared_ptr<gdi_detail::Surface> &scratch = ScratchSurface();
-    const HDC dc = gdi_detail::CreateSurfaceDc(scratch, 32);
+    const HDC dc = gdi_detail::CreateSurfaceDc(scratch, 32, POINT{0, 0}, nullptr);
     std::lock_guard<std::mutex> hold(WindowLock());
     return Give(dc, 0);
   }

@@ -221,6 +221,9 @@ gdi_detail::Region VisibleRegion(const Window &window);
 // Replaces the window's update region, keeping the thread's count of
 // windows to paint; one that becomes invalid wakes the thread.
 void SetUpdate(Window &window, gdi_detail::Region region);
+// Empties the window's update region as SetUpdate does, and answers what
+// it held.
+gdi_detail::Region TakeUpdate(Window &window);
 // Adds the area (client coordinates) to the update regions of the window
 // and of its visible children under it.
 void AddUpdate(Window &window, const gdi_detail::Region &area, bool erase);

@@ -53,10 +53,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT *paint) {
     std::lock_guard<std::mutex> hold(WindowLock());
     Window *w = FindWindow(window);
     if (!w) return 0;
-    const Region taken = w->update;
     erase = w->updateErase;
+    const Region taken = TakeUpdate(*w);
     box = taken.Box();
-    SetUpdate(*w, Region());
     dc = WindowDc(*w, &taken);
   }
   if (!dc) return 0;

@@ -2,6 +2,8 @@
 // coordinates. Each queue counts the windows of its thread whose region is
 // not empty; a window that becomes invalid marks QS_PAINT on its queue and
 // wakes its thread, whose next retrieval then makes WM_PAINT for it.
+#include <algorithm>
+
 #include "platform/threads/os_thread.h"
 #include "platform/time/clock.h"
 #include "platform/window/window_internal.h"
@@ -40,12 +42,45 @@ void SendErase(HWND window, HDC dc) {
   ReleaseDC(window, dc);
 }
 
-// Adds the area (the whole client area when null) to a visible window.
-bool Invalidate(HWND window, const Region *area, bool erase) {
+// The pixels two rects share; empty (right <= left or bottom <= top) when
+// they share none.
+RECT Overlap(const RECT &a, const RECT &b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+// Under the window lock: adds the area, which lies in the client area, to
+// the update regions of the window and of its visible children under it.
+void AddClientUpdate(Window &window, Region area, bool erase) {
+  if (area.Empty()) return;
+  if (!window.children.empty()) {
+    Region own(area);
+    for (HWND h : window.children) {
+      Window *child = FindWindow(h);
+      if (!child || !(child->style & WS_VISIBLE)) continue;
+      Region under(area);
+      under.Intersect(Region(child->rect));
+      if (under.Empty()) continue;
+      if (window.style & WS_CLIPCHILDREN) own.Subtract(under);
+      under.Offset(-child->rect.left - child->frame.left, -child->rect.top - child->frame.top);
+      AddUpdate(*child, under, erase);
+    }
+    if (own.Empty()) return;
+    area.Swap(own);
+  }
+  if (!window.update.Empty()) area.Unite(window.update);
+  SetUpdate(window, std::move(area));
+  if (erase) window.updateErase = true;
+}
+
+// Adds to a visible window what `part` answers of its client box (client
+// coordinates): the part of the client area to paint.
+template <typename Part>
+bool Invalidate(HWND window, bool erase, const Part &part) {
   std::lock_guard<std::mutex> hold(WindowLock());
   Window *w = FindWindow(window);
   if (!w) return false;
-  if (IsShown(*w)) AddUpdate(*w, area ? *area : Region(ClientBox(*w)), erase);
+  if (IsShown(*w)) AddClientUpdate(*w, part(ClientBox(*w)), erase);
   return true;
 }
 
@@ -70,9 +105,11 @@ const Region *RegionOf(HRGN region) {
 }
 }  // namespace
 
-void SetUpdate(Window &window, Region region) {
-  const bool was = !window.update.Empty();
-  window.update = std::move(region);
+namespace {
+// Under the window lock, after the window's update region changed from
+// one that was (or was not) empty: the queue's count of windows to paint,
+// and the wake-up of a thread whose window became invalid.
+void NoteUpdateChange(Window &window, bool was) {
   const bool is = !window.update.Empty();
   if (!is) window.updateErase = false;
   if (was == is) return;
@@ -85,26 +122,26 @@ void SetUpdate(Window &window, Region region) {
   // The window's own thread sees what arrived at its next wait.
   if (is && window.thread != OsThreadId()) WakeQueue(q);
 }
+}  // namespace
+
+void SetUpdate(Window &window, Region region) {
+  const bool was = !window.update.Empty();
+  window.update = std::move(region);
+  NoteUpdateChange(window, was);
+}
+
+Region TakeUpdate(Window &window) {
+  const bool was = !window.update.Empty();
+  Region taken;
+  taken.Swap(window.update);
+  NoteUpdateChange(window, was);
+  return taken;
+}
 
 void AddUpdate(Window &window, const Region &area, bool erase) {
   Region part(area);
   part.Intersect(Region(ClientBox(window)));
-  if (part.Empty()) return;
-  Region own(part);
-  for (HWND h : window.children) {
-    Window *child = FindWindow(h);
-    if (!child || !(child->style & WS_VISIBLE)) continue;
-    Region under(part);
-    under.Intersect(Region(child->rect));
-    if (under.Empty()) continue;
-    if (window.style & WS_CLIPCHILDREN) own.Subtract(under);
-    under.Offset(-child->rect.left - child->frame.left, -child->rect.top - child->frame.top);
-    AddUpdate(*child, under, erase);
-  }
-  if (own.Empty()) return;
-  own.Unite(window.update);
-  SetUpdate(window, std::move(own));
-  if (erase) window.updateErase = true;
+  AddClientUpdate(window, std::move(part), erase);
 }
 
 void ClearUpdates(Window &window) {
@@ -126,15 +163,18 @@ bool TakePaint(const MessageFilter &filter, MSG *msg) {
 using namespace window_detail;
 
 bool InvalidateRect(HWND window, const RECT *rect, bool erase) {
-  if (!rect) return Invalidate(window, nullptr, erase);
-  const gdi_detail::Region area(*rect);
-  return Invalidate(window, &area, erase);
+  return Invalidate(window, erase,
+                    [rect](const RECT &client) { return gdi_detail::Region(rect ? Overlap(*rect, client) : client); });
 }
 
 bool InvalidateRgn(HWND window, HRGN region, bool erase) {
-  if (!region) return Invalidate(window, nullptr, erase);
-  const gdi_detail::Region *area = RegionOf(region);
-  return area && Invalidate(window, area, erase);
+  const gdi_detail::Region *area = region ? RegionOf(region) : nullptr;
+  if (region && !area) return false;
+  return Invalidate(window, erase, [area](const RECT &client) {
+    gdi_detail::Region part(client);
+    if (area) part.Intersect(*area);
+    return part;
+  });
 }
 
 bool ValidateRect(HWND window, const RECT *rect) {

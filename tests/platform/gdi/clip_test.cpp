@@ -88,11 +88,9 @@ TEST_F(ClipTest, RandomShapesNeverTouchAPixelOutsideARandomClip) {
 TEST_F(ClipTest, AContextOnASurfaceDrawsAtItsOriginInsideItsVisiblePart) {
   using namespace gdi_detail;
   std::shared_ptr<Surface> surface = Surface::Make(12, 8, 32);
-  const HDC dc = CreateSurfaceDc(surface, 32);
+  Region visible(RECT{0, 0, 4, 3});  // device coordinates
+  const HDC dc = CreateSurfaceDc(surface, 32, {5, 3}, &visible);
   ASSERT_NE(dc, 0u);
-  ASSERT_TRUE(SetDcOrigin(dc, {5, 3}));
-  const Region visible(RECT{0, 0, 4, 3});  // device coordinates
-  ASSERT_TRUE(SetDcVisible(dc, &visible));
   const HRGN clip = CreateRectRgn(1, -5, 20, 2);
   SelectClipRgn(dc, clip);
   DeleteObject(clip);
@@ -102,12 +100,16 @@ TEST_F(ClipTest, AContextOnASurfaceDrawsAtItsOriginInsideItsVisiblePart) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 12; ++x)
       EXPECT_EQ(surface->Row(y)[x] & 0xFFFFFF, (x >= 6 && x < 9 && y >= 3 && y < 5) ? 0xFFFFFFu : 0u) << x << "," << y;
-  ASSERT_TRUE(SetDcVisible(dc, nullptr));
-  SelectClipRgn(dc, 0);
-  PatBlt(dc, -10, -10, 100, 100, PATCOPY);
-  EXPECT_EQ(surface->Row(0)[0] & 0xFFFFFF, 0xFFFFFFu) << "without a visible part the whole surface is drawn on";
   EXPECT_TRUE(DeleteDC(dc));
-  EXPECT_EQ(SetDcOrigin(dc, {0, 0}), false);
+  // Without a visible part the whole surface is drawn on.
+  const HDC whole = CreateSurfaceDc(surface, 32, {0, 0}, nullptr);
+  ASSERT_NE(whole, 0u);
+  SelectObject(whole, GetStockObject(WHITE_BRUSH));
+  PatBlt(whole, -10, -10, 100, 100, PATCOPY);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(surface->Row(y)[x] & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+  EXPECT_TRUE(DeleteDC(whole));
+  EXPECT_EQ(CreateSurfaceDc(nullptr, 32, {0, 0}, nullptr), 0u) << "a context needs a surface";
 }
 }  // namespace clip_test
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "platform/threads/message_sources.h"
@@ -157,6 +158,46 @@ TEST_F(WindowSourceTest, DispatchRunsTheHandlerOnlyWhileTheRegistrationStands) {
       answer = DispatchMessage(&msg);
     EXPECT_EQ(answer, 0) << c.what;
     EXPECT_EQ(p.handled(), c.runs) << c.what;
+  }
+}
+
+// What a thread knows of its own sources follows the table: after it
+// looked at them, a source removed on its own thread or on another one is
+// retrieved no more, and one it adds is; with few sources and with more.
+TEST_F(WindowSourceTest, ALookAtTheSourcesFollowsTheirRegistrations) {
+  struct Case {
+    const char *what;
+    bool onAnotherThread;
+    int idle;  // sources that stay unready beside
+  } const cases[] = {
+      {"removed on its own thread", false, 0},
+      {"removed on another thread", true, 0},
+      {"removed on its own thread, among many", false, 5},
+      {"removed on another thread, among many", true, 5},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::unique_ptr<SourcePipe>> idle;
+    for (int i = 0; i < c.idle; ++i) {
+      idle.push_back(std::make_unique<SourcePipe>());
+      ASSERT_TRUE(idle.back()->ok()) << c.what;
+    }
+    SourcePipe p;
+    ASSERT_TRUE(p.ok()) << c.what;
+    p.Write(1);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) << c.what;
+    EXPECT_EQ(msg.wParam, WPARAM(p.fd())) << c.what;
+    const auto remove = [&] { RemoveMessageSource(p.fd()); };
+    if (c.onAnotherThread)
+      std::thread(remove).join();
+    else
+      remove();
+    EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) << c.what;
+    SourcePipe added;
+    ASSERT_TRUE(added.ok()) << c.what;
+    added.Write(1);
+    ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) << c.what;
+    EXPECT_EQ(msg.wParam, WPARAM(added.fd())) << c.what;
   }
 }
 
