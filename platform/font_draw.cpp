@@ -113,6 +113,9 @@ void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealF
     boxes = area.Boxes(&count);
   }
   if (count == 0) return;
+  // With one box, a glyph whose box lies wholly inside it has its runs
+  // written without cutting each one.
+  const pixman_box32_t whole = count == 1 ? boxes[0] : pixman_box32_t{0, 0, 0, 0};
   const auto fillIn = [&](const pixman_box32_t &c, int y, int x0, int x1) {
     if (y < c.y1 || y >= c.y2) return;
     const int from = std::max(x0, c.x1), to = std::min(x1, c.x2);
@@ -120,8 +123,14 @@ void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealF
   };
   const auto paint = [&](const auto &fill) {
     for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+      const Glyph &g = *layout.glyphs[i];
       const int x = at.x + positions[i];
-      for (const GlyphSpan &s : layout.glyphs[i]->spans) fill(baseline + s.y, x + s.x0, x + s.x1);
+      if (x + g.left >= whole.x1 && x + g.right <= whole.x2 && baseline + g.top >= whole.y1 &&
+          baseline + g.bottom <= whole.y2) {
+        for (const GlyphSpan &s : g.spans) std::fill_n(surface.Row(baseline + s.y) + x + s.x0, s.x1 - s.x0, pixel);
+        continue;
+      }
+      for (const GlyphSpan &s : g.spans) fill(baseline + s.y, x + s.x0, x + s.x1);
     }
     for (int i = 0; i < lineCount; ++i)
       for (int row = 0; row < lines[i].thickness; ++row)

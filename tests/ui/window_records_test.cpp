@@ -238,6 +238,20 @@ TEST_F(WindowRecordsTest, ARecordIsFreedByTheDeliveryOfItsDisposal) {
   EXPECT_EQ(gGot, std::vector<Got>{});
 }
 
+TEST_F(WindowRecordsTest, ARecordLookedUpLastIsNotFoundOnceFreed) {
+  const WindHandle kept = WNewRecord();
+  const WindHandle freed = WNewRecord();
+  ASSERT_NE(kept, 0);
+  ASSERT_NE(freed, 0);
+  ASSERT_NE(WRecordOf(kept), nullptr);
+  ASSERT_NE(WRecordOf(freed), nullptr);
+  WFreeRecord(freed);
+  EXPECT_EQ(WRecordOf(freed), nullptr) << "the record looked up last is answered after it was freed";
+  EXPECT_NE(WRecordOf(kept), nullptr);
+  WFreeRecord(kept);
+  EXPECT_EQ(WRecordOf(kept), nullptr);
+}
+
 TEST_F(WindowRecordsTest, TheCurrentPortWindowIsFreedOnlyAfterItsRestore) {
   const WindHandle w = Make(kWStyleDocument, true);
   const HWND os = WGetHWND(w);

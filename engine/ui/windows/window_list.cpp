@@ -17,6 +17,10 @@
 
 namespace {
 std::vector<WindHandle> gRecords;
+// The handle WRecordOf found last, while it stays registered: drawing asks
+// about the same window several times a value, and is answered without
+// searching the registry.
+WindHandle gLastFound;
 WindHandle gHead;
 WindHandle gRoot;
 WindHandle gDispose;
@@ -45,6 +49,7 @@ void WFreeRecord(WindHandle window) {
   auto it = std::find(gRecords.begin(), gRecords.end(), window);
   if (it == gRecords.end()) return;
   gRecords.erase(it);
+  if (window == gLastFound) gLastFound = 0;
   AZDisposeHandle(reinterpret_cast<UHandle>(static_cast<uintptr_t>(uInt32(window))));
 }
 
@@ -52,7 +57,10 @@ WindHandle WAnyRecord(void) { return gRecords.empty() ? 0 : gRecords.front(); }
 
 WindowRecord *WRecordOf(WindHandle window) {
   if (window == 0 || window == kCurrentWindow || window == kRootWindow) return nullptr;
-  if (std::find(gRecords.begin(), gRecords.end(), window) == gRecords.end()) return nullptr;
+  if (window != gLastFound) {
+    if (std::find(gRecords.begin(), gRecords.end(), window) == gRecords.end()) return nullptr;
+    gLastFound = window;
+  }
   return Deref(window);
 }
 
