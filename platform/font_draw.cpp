@@ -115,7 +115,10 @@ void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealF
   if (count == 0) return;
   // With one box, a glyph whose box lies wholly inside it has its runs
   // written without cutting each one.
-  const pixman_box32_t whole = count == 1 ? boxes[0] : pixman_box32_t{0, 0, 0, 0};
+  const pixman_box32_t *const whole = count == 1 ? &boxes[0] : nullptr;
+  const auto inside = [whole](int left, int top, int right, int bottom) {
+    return whole && left >= whole->x1 && right <= whole->x2 && top >= whole->y1 && bottom <= whole->y2;
+  };
   const auto fillIn = [&](const pixman_box32_t &c, int y, int x0, int x1) {
     if (y < c.y1 || y >= c.y2) return;
     const int from = std::max(x0, c.x1), to = std::min(x1, c.x2);
@@ -125,8 +128,7 @@ void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealF
     for (size_t i = 0; i < layout.glyphs.size(); ++i) {
       const Glyph &g = *layout.glyphs[i];
       const int x = at.x + positions[i];
-      if (x + g.left >= whole.x1 && x + g.right <= whole.x2 && baseline + g.top >= whole.y1 &&
-          baseline + g.bottom <= whole.y2) {
+      if (inside(x + g.left, baseline + g.top, x + g.right, baseline + g.bottom)) {
         for (const GlyphSpan &s : g.spans) std::fill_n(surface.Row(baseline + s.y) + x + s.x0, s.x1 - s.x0, pixel);
         continue;
       }

@@ -109,13 +109,23 @@ int LiveObjects(GdiType type) {
 // A stock object is never removed, so its holds are not counted: every
 // context made and deleted holds and lets go of the stock pen, brush and
 // palette, and these take no lock.
+namespace {
+// Under the table's lock: one hold more, or one less, of a live object.
+void CountHold(GdiObject &object) {
+  if (!object.stock) ++object.selections;
+}
+void CountLet(GdiObject *object) {
+  if (object && !object->stock && object->selections > 0) --object->selections;
+}
+}  // namespace
+
 bool HoldObject(HGDIOBJ handle) {
   Table &t = TheTable();
   if (const GdiObject *object = Live(t, handle); object && object->stock) return true;
   std::lock_guard<std::mutex> hold(t.lock);
   GdiObject *object = Live(t, handle);
   if (!object) return false;
-  ++object->selections;
+  CountHold(*object);
   return true;
 }
 
@@ -123,7 +133,7 @@ void LetObject(HGDIOBJ handle) {
   Table &t = TheTable();
   if (const GdiObject *object = Live(t, handle); object && object->stock) return;
   std::lock_guard<std::mutex> hold(t.lock);
-  if (GdiObject *object = Live(t, handle); object && object->selections > 0) --object->selections;
+  CountLet(Live(t, handle));
 }
 
 bool ReplaceHeldPair(const HGDIOBJ (&held)[2], const HGDIOBJ (&let)[2]) {
@@ -131,10 +141,8 @@ bool ReplaceHeldPair(const HGDIOBJ (&held)[2], const HGDIOBJ (&let)[2]) {
   std::lock_guard<std::mutex> hold(t.lock);
   GdiObject *taken[2] = {Live(t, held[0]), Live(t, held[1])};
   if (!taken[0] || !taken[1]) return false;
-  for (GdiObject *object : taken)
-    if (!object->stock) ++object->selections;
-  for (HGDIOBJ handle : let)
-    if (GdiObject *object = Live(t, handle); object && !object->stock && object->selections > 0) --object->selections;
+  for (GdiObject *object : taken) CountHold(*object);
+  for (HGDIOBJ handle : let) CountLet(Live(t, handle));
   return true;
 }
 }  // namespace platform::gdi_detail

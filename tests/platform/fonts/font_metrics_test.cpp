@@ -364,7 +364,9 @@ TEST_F(FontMetricsTest, SizesOfOneFaceUsedInTurnKeepTheirOwnAdvances) {
       SIZE size{-1, -1};
       // Odd characters are drawn first (their glyphs rendered), even ones
       // only measured.
-      if (c % 2) EXPECT_TRUE(ExtTextOutA(dcs[i], 0, 0, 0, nullptr, &printable[c], 1, nullptr));
+      if (c % 2) {
+        EXPECT_TRUE(ExtTextOutA(dcs[i], 0, 0, 0, nullptr, &printable[c], 1, nullptr));
+      }
       EXPECT_TRUE(GetTextExtentPoint32A(dcs[i], &printable[c], 1, &size));
       got[i].push_back(size.cx);
     }
