@@ -126,13 +126,9 @@ template <bool kBigEndian>
 // farAhead whether the one kFar ahead does. A value's strings are of
 // different sizes, and blocks of different sizes lie apart however they
 // were made; a loop that asked for a whole block of values' strings
-// before writing them waited for all of them first.
-//
-// A block need not start on a cache line, so the count and letters of a
-// short string may straddle two: each string asks for the line holding
-// its first byte and the one holding byte kShortString, the last of a
-// string of up to 28 letters.
-constexpr int32 kNear = 32, kFar = 64, kShortString = 31;
+// before writing them waited for all of them first. Each string asks for
+// both lines a short string may straddle (see kShortString).
+constexpr int32 kNear = 32, kFar = 64;
 [[gnu::always_inline]] inline void PrefetchValuesAhead(const FlatStringSpot *spot, const FlatStringSpot *last,
                                                        const uInt8 *value, int32 stride, bool farAhead) {
   const uInt8 *const near = value + kNear * stride, *const far = value + kFar * stride;

@@ -12,3 +12,9 @@ inline bool CanPrefetch() { return __builtin_cpu_supports("sse"); }
 [[gnu::always_inline]] inline void PrefetchLine(const void *p) {
   asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
 }
+
+// A block need not start on a cache line, so the count and letters of a
+// short string may straddle two: loops over strings ask for the line
+// holding the string's first byte and the one holding byte kShortString,
+// the last of a string of up to 28 letters.
+constexpr int kShortString = 31;

@@ -32,10 +32,14 @@ inline int32 DSGetHandleSizeInline(UHandle h) {
 inline void DSCountSameSizeResizes(int32 n) { memzone::CountUp(memzone::gDS->resizes, n); }
 
 // Asks memory for the block of h without waiting for it, where h is a
-// valid DS handle; nothing otherwise. Reading the master pointer waits
-// for it, so a loop asks for the master pointer a while before. Only
-// where CanPrefetch() holds.
+// valid DS handle; nothing otherwise: the line holding its header and the
+// one holding byte kShortString of its data, so that a short string's
+// block is asked for whole however it straddles the two. Reading the
+// master pointer waits for it, so a loop asks for the master pointer a
+// while before. Only where CanPrefetch() holds.
 [[gnu::always_inline]] inline void DSPrefetchHandleBlock(UHandle h) {
   const memzone::Zone &zone = *memzone::gDS;
-  if (memzone::ZoneCheckHandle(zone, h)) PrefetchLine(memzone::HandleHeader(zone, h));
+  if (!memzone::ZoneCheckHandle(zone, h)) return;
+  PrefetchLine(memzone::HandleHeader(zone, h));
+  PrefetchLine(*h + kShortString);
 }
