@@ -110,6 +110,39 @@ TEST_F(OccurrenceTest, HandlerRunsOnTheThreadThatArmedIt) {
   EXPECT_FALSE(OccurPendingFor(MyList()));
 }
 
+// A handler that re-arms itself from its callback on a servicing thread,
+// fired again from this thread as soon as each run is seen: the firing,
+// the servicing and the arming meet on the occurrence lock on every round,
+// and no firing may be lost or leave a thread asleep on the lock.
+TEST_F(OccurrenceTest, RoundTripsBetweenAFiringAndARearmingThreadAllArrive) {
+  constexpr int32 kRounds = 2000;
+  struct Rearming {
+    OccurHdlr handler = 0;
+    std::mutex mutex;
+    std::condition_variable ran;
+    int32 runs = 0;
+    static void Run(void *self) {
+      auto *r = static_cast<Rearming *>(self);
+      EXPECT_EQ(OnOccurrence(r->handler, 0), kErrNone);
+      std::lock_guard<std::mutex> lock(r->mutex);
+      ++r->runs;
+      r->ran.notify_all();
+    }
+  } rearming;
+  ServicingThread t;
+  const Occurrence occ = NewOcc();
+  rearming.handler = Track([&] { return AllocOccurHdlr(occ, Rearming::Run, &rearming); });
+  t.Do([&] { ASSERT_EQ(OnOccurrence(rearming.handler, 1), kErrNone); });
+  for (int32 round = 1; round <= kRounds; ++round) {
+    ASSERT_EQ(Occur(occ), kErrNone);
+    std::unique_lock<std::mutex> lock(rearming.mutex);
+    ASSERT_TRUE(rearming.ran.wait_for(lock, std::chrono::seconds(10), [&] { return rearming.runs >= round; }))
+        << "firing " << round << " never ran its handler";
+  }
+  EXPECT_EQ(WithdrawOnOccur(rearming.handler), kErrNone);
+  EXPECT_EQ(rearming.runs, kRounds);
+}
+
 TEST_F(OccurrenceTest, AliasedSlotsShareOnePendingList) {
   ServicingThread t, u;
   ASSERT_EQ(OccurAliasThread(u.slot(), t.slot()), 0);
