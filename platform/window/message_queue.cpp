@@ -94,6 +94,8 @@ MessageQueue *CurrentQueue() {
   return CurrentQueueShared().get();
 }
 
+MessageQueue *CurrentQueueIfMade() { return tCurrent; }
+
 std::shared_ptr<MessageQueue> QueueOfThread(uint32_t threadId) {
   std::lock_guard<std::mutex> hold(TheRegistry().lock);
   auto found = TheRegistry().queues.find(threadId);

@@ -154,6 +154,8 @@ struct MessageQueue {
 
 // The calling thread's queue, made on first use (null when out of memory).
 MessageQueue *CurrentQueue();
+// The calling thread's queue, null when it has made none yet.
+MessageQueue *CurrentQueueIfMade();
 std::shared_ptr<MessageQueue> CurrentQueueShared();
 // The queue of the thread with that kernel id, null when it has none.
 std::shared_ptr<MessageQueue> QueueOfThread(uint32_t threadId);
