@@ -28,7 +28,7 @@ Registry &TheRegistry() {
 void CloseQueue(MessageQueue &queue) {
   std::deque<SentMessage *> waiting;
   {
-    std::lock_guard<std::mutex> hold(queue.lock);
+    std::lock_guard<FutexLock> hold(queue.lock);
     queue.closed = true;
     CountTimers(-int(queue.timers.size()));
     queue.timers.clear();

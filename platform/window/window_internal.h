@@ -17,6 +17,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/window/cursor.h"
+#include "platform/threads/futex_lock.h"
 #include "platform/threads/message_sources.h"
 #include "platform/window/window.h"
 
@@ -134,7 +135,7 @@ struct Timer {
 
 struct MessageQueue {
   uint32_t thread;
-  std::mutex lock;
+  FutexLock lock;
   std::deque<SentMessage *> sent;
   std::deque<MSG> posted;
   std::deque<MSG> input;
