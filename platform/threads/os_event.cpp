@@ -26,16 +26,15 @@
 // poller's first look finds the signal.
 #include "platform/threads/os_event.h"
 
-#include <linux/futex.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <new>
 
+#include "platform/threads/futex.h"
 #include "platform/time/clock.h"
 #include "platform/threads/message_sources.h"
 
@@ -52,23 +51,6 @@ namespace {
 // message sources a thread registers.
 constexpr int kMaxWaitEvents = 8;
 constexpr int kMaxMessageFds = 64;
-
-// The time-out of FUTEX_WAIT as the futex system call takes it: two longs,
-// whatever size the C library's time_t has. The time-out is relative, so
-// 32-bit seconds never run out.
-struct FutexTimeout {
-  long seconds;
-  long nanoseconds;
-};
-
-// Sleeps while *word is 0, at most timeoutMs (-1: no limit). Returns when
-// woken, at once when the word is not 0, on a signal, or at the time-out.
-void FutexWait(int32_t *word, int timeoutMs) {
-  FutexTimeout timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-  syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, 0, timeoutMs < 0 ? nullptr : &timeout, nullptr, 0);
-}
-
-void FutexWakeOne(int32_t *word) { syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0); }
 
 void Count(int32_t *counter, int32_t delta) { __atomic_add_fetch(counter, delta, __ATOMIC_SEQ_CST); }
 
@@ -108,7 +90,7 @@ WaitResult WaitOne(OsEvent *event, int timeoutMs) {
     const int wait = deadline.Left();
     if (wait == 0) return WaitResult::kTimeout;
     Count(&event->sleepers, 1);
-    FutexWait(&event->signalled, SleepLength(wait));
+    FutexWait(&event->signalled, 0, SleepLength(wait));
     Count(&event->sleepers, -1);
   }
 }

@@ -111,13 +111,21 @@ void NoteScreenDamage(const RECT &rect) {
   DesktopChanged() = true;
 }
 
-void ComposeWhenDue(bool idle) {
+namespace {
+// ComposeWhenDue once something changed; out of line, so that the common
+// case saves no registers.
+[[gnu::noinline]] void ComposeChangedWhenDue(bool idle) {
   Desktop &d = TheDesktop();
-  // Every retrieval comes here: the common case, nothing changed, costs
-  // one load.
-  if (!DesktopChanged().load() || d.thread.load(std::memory_order_relaxed) != OsThreadId()) return;
+  if (d.thread.load(std::memory_order_relaxed) != OsThreadId()) return;
   if (!idle && TickCount() - d.lastComposed < kFrameTicks) return;
   ComposeDesktop();
+}
+}  // namespace
+
+void ComposeWhenDue(bool idle) {
+  // Every retrieval comes here: the common case, nothing changed, costs
+  // one load.
+  if (DesktopChanged().load()) ComposeChangedWhenDue(idle);
 }
 
 // Called by SetMonitors after the monitors changed: the frame takes their

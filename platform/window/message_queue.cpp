@@ -28,7 +28,7 @@ Registry &TheRegistry() {
 void CloseQueue(MessageQueue &queue) {
   std::deque<SentMessage *> waiting;
   {
-    std::lock_guard<std::mutex> hold(queue.lock);
+    std::lock_guard<FutexLock> hold(queue.lock);
     queue.closed = true;
     CountTimers(-int(queue.timers.size()));
     queue.timers.clear();
@@ -93,6 +93,8 @@ MessageQueue *CurrentQueue() {
   if (tCurrent) return tCurrent;
   return CurrentQueueShared().get();
 }
+
+MessageQueue *CurrentQueueIfMade() { return tCurrent; }
 
 std::shared_ptr<MessageQueue> QueueOfThread(uint32_t threadId) {
   std::lock_guard<std::mutex> hold(TheRegistry().lock);

@@ -105,7 +105,7 @@ void Free(HWND handle) {
   CountProperties(-int(w->properties.size()));
   SetUpdate(*w, gdi_detail::Region());
   {
-    std::lock_guard<std::mutex> hold(w->queue->lock);
+    std::lock_guard<FutexLock> hold(w->queue->lock);
     RemoveWindowTimers(*w->queue, handle);
   }
   RemoveWindow(handle);

@@ -17,6 +17,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/window/cursor.h"
+#include "platform/threads/futex_lock.h"
 #include "platform/threads/message_sources.h"
 #include "platform/window/window.h"
 
@@ -134,7 +135,7 @@ struct Timer {
 
 struct MessageQueue {
   uint32_t thread;
-  std::mutex lock;
+  FutexLock lock;
   std::deque<SentMessage *> sent;
   std::deque<MSG> posted;
   std::deque<MSG> input;
@@ -154,6 +155,8 @@ struct MessageQueue {
 
 // The calling thread's queue, made on first use (null when out of memory).
 MessageQueue *CurrentQueue();
+// The calling thread's queue, null when it has made none yet.
+MessageQueue *CurrentQueueIfMade();
 std::shared_ptr<MessageQueue> CurrentQueueShared();
 // The queue of the thread with that kernel id, null when it has none.
 std::shared_ptr<MessageQueue> QueueOfThread(uint32_t threadId);

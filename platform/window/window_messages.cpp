@@ -40,7 +40,7 @@ std::shared_ptr<MessageQueue> QueueFor(HWND window) {
 // posts to itself is not waiting: its next wait sees what arrived.
 bool Post(MessageQueue &q, const MSG &msg, bool own) {
   {
-    std::lock_guard<std::mutex> hold(q.lock);
+    std::lock_guard<FutexLock> hold(q.lock);
     if (q.closed) return false;
     q.posted.push_back(msg);
     NoteArrival(q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
@@ -155,7 +155,7 @@ void PostQuitMessage(int exitCode) {
   MessageQueue *q = CurrentQueue();
   if (!q) return;
   {
-    std::lock_guard<std::mutex> hold(q->lock);
+    std::lock_guard<FutexLock> hold(q->lock);
     q->quit = true;
     q->quitCode = exitCode;
     NoteArrival(*q, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE);
@@ -169,7 +169,7 @@ bool QueueInputMessage(const MSG *msg) {
   if (!q || !msg->hwnd) return false;
   SetLastPointerPosition(msg->pt);
   {
-    std::lock_guard<std::mutex> hold(q->lock);
+    std::lock_guard<FutexLock> hold(q->lock);
     if (q->closed) return false;
     if (msg->message == WM_MOUSEMOVE && !q->input.empty() && q->input.back().message == WM_MOUSEMOVE &&
         q->input.back().hwnd == msg->hwnd)
@@ -193,7 +193,7 @@ bool RetrieveMessage(MSG *msg, HWND filterWindow, UINT first, UINT last, UINT fl
   const bool remove = flags & PM_REMOVE;
   bool sourcesLooked = false, paintLooked = false;
   for (;;) {
-    std::unique_lock<std::mutex> hold(q->lock);
+    std::unique_lock<FutexLock> hold(q->lock);
     if (!q->sent.empty()) {
       hold.unlock();
       ServeSentMessages(*q);
@@ -276,7 +276,7 @@ uint32_t GetQueueStatus(UINT flags) {
   constexpr uint32_t kPosted = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
   ReadySource ready;
   const uint32_t sources = (flags & kPosted) && MayHaveMessageSources() && FindReadySource(false, &ready) ? kPosted : 0;
-  std::lock_guard<std::mutex> hold(q->lock);
+  std::lock_guard<FutexLock> hold(q->lock);
   const uint32_t holding = Holding(*q) | sources;
   // A due timer and a ready source count as new: nothing marks the moment
   // they become so.

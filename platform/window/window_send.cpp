@@ -32,7 +32,7 @@ void ServeSentMessages(MessageQueue &queue) {
   for (;;) {
     SentMessage *sent;
     {
-      std::lock_guard<std::mutex> hold(queue.lock);
+      std::lock_guard<FutexLock> hold(queue.lock);
       if (queue.sent.empty()) return;
       sent = queue.sent.front();
       queue.sent.pop_front();
@@ -63,7 +63,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!own) return 0;
   SentMessage sent{window, message, wParam, lParam, 0, {false}, own};
   {
-    std::lock_guard<std::mutex> hold(target->lock);
+    std::lock_guard<FutexLock> hold(target->lock);
     if (target->closed) return 0;
     target->sent.push_back(&sent);
     NoteArrival(*target, QS_SENDMESSAGE);
@@ -78,7 +78,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // this thread meanwhile: give it back, so that the thread's next wait sees it.
   bool arrived;
   {
-    std::lock_guard<std::mutex> hold(own->lock);
+    std::lock_guard<FutexLock> hold(own->lock);
     arrived = own->changed != 0;
   }
   if (arrived) WakeQueue(*own);

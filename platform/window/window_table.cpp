@@ -7,7 +7,6 @@
 #include <atomic>
 
 #include "platform/generation_slots.h"
-#include "platform/threads/os_thread.h"
 #include "platform/window/window_internal.h"
 
 namespace platform::window_detail {
@@ -26,8 +25,9 @@ struct Table {
 };
 
 // Never destroyed: threads that end after static destruction began still
-// take their windows out of it.
-Table &TheTable() {
+// take their windows out of it. Built into its callers: a post to a window
+// of the calling thread looks here first.
+[[gnu::always_inline]] inline Table &TheTable() {
   static Table *table = new Table;
   return *table;
 }
@@ -69,7 +69,9 @@ std::unique_ptr<Window> RemoveWindow(HWND handle) {
 MessageQueue *OwnWindowQueue(HWND handle) {
   const Slot *slot = TheTable().slots.Live(handle);
   if (!slot) return nullptr;
-  return slot->thread.load(std::memory_order_relaxed) == OsThreadId() ? CurrentQueue() : nullptr;
+  // A thread with a window has made its queue, which holds its id.
+  MessageQueue *own = CurrentQueueIfMade();
+  return own && slot->thread.load(std::memory_order_relaxed) == own->thread ? own : nullptr;
 }
 
 std::vector<HWND> LiveWindows() {

@@ -56,7 +56,7 @@ bool TimerDue(const MessageQueue &queue) {
 }
 
 int32_t TicksUntilReady(MessageQueue &queue) {
-  std::lock_guard<std::mutex> hold(queue.lock);
+  std::lock_guard<FutexLock> hold(queue.lock);
   if (queue.changed) return 0;
   if (queue.timers.empty()) return -1;
   const uint32_t now = TickCount();
@@ -84,7 +84,7 @@ uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
   const std::shared_ptr<MessageQueue> queue = TimerQueue(window);
   if (!queue) return 0;
   {
-    std::lock_guard<std::mutex> hold(queue->lock);
+    std::lock_guard<FutexLock> hold(queue->lock);
     if (queue->closed) return 0;
     if (!window) id = FreshId(*queue);
     const uint32_t due = TickCount() + elapseMs;
@@ -105,7 +105,7 @@ uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
 bool KillTimer(HWND window, uintptr_t id) {
   const std::shared_ptr<MessageQueue> queue = TimerQueue(window);
   if (!queue) return false;
-  std::lock_guard<std::mutex> hold(queue->lock);
+  std::lock_guard<FutexLock> hold(queue->lock);
   auto it = std::find_if(queue->timers.begin(), queue->timers.end(),
                          [&](const Timer &t) { return t.hwnd == window && t.id == id; });
   if (it == queue->timers.end()) return false;

@@ -115,7 +115,7 @@ void NoteUpdateChange(Window &window, bool was) {
   if (was == is) return;
   MessageQueue &q = *window.queue;
   {
-    std::lock_guard<std::mutex> hold(q.lock);
+    std::lock_guard<FutexLock> hold(q.lock);
     q.paintWindows += is ? 1 : -1;
     if (is) NoteArrival(q, QS_PAINT);
   }

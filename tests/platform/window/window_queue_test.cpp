@@ -1,7 +1,10 @@
 // A thread's message queue: the order of retrieval, filters, WM_QUIT, the
 // status bits, thread messages, and input coalescing.
+#include <chrono>
 #include <thread>
+#include <tuple>
 
+#include "platform/threads/os_event.h"
 #include "tests/platform/window/window_test_kit.h"
 #include "tests/support/test_clock.h"
 
@@ -149,6 +152,32 @@ TEST_F(WindowQueueTest, ThreadMessagesNeedAQueue) {
   ASSERT_EQ(GetMessage(&msg, 0, 0, 0), 1);
   EXPECT_EQ((std::tuple{msg.hwnd, msg.message, msg.wParam, msg.lParam}),
             (std::tuple{HWND(0), WM_USER, WPARAM(5), LPARAM(6)}));
+}
+
+// A post to a window of this thread from another thread, whether that
+// thread has a queue of its own or none, is queued here and ends a wait of
+// this thread on its queue.
+TEST_F(WindowQueueTest, PostsFromOtherThreadsEndTheOwnersWait) {
+  HWND w = Make();
+  for (bool posterHasQueue : {false, true}) {
+    SCOPED_TRACE(posterHasQueue ? "poster with a queue" : "poster without a queue");
+    Drain();  // the queue's event is taken: only the post can end the wait
+    std::thread poster([&] {
+      if (posterHasQueue) {
+        MSG none;
+        EXPECT_FALSE(PeekMessage(&none, 0, 0, 0, PM_REMOVE));  // makes its queue
+      }
+      // Time for the owner to reach its wait; the wait ends either way.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_TRUE(PostMessage(w, WM_USER + 5, 11, 12));
+    });
+    EXPECT_EQ(OsWaitAny(nullptr, 0, 5000, true, nullptr), WaitResult::kMessage);
+    poster.join();
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ((std::tuple{msg.hwnd, msg.message, msg.wParam, msg.lParam}),
+              (std::tuple{w, WM_USER + 5, WPARAM(11), LPARAM(12)}));
+  }
 }
 
 TEST_F(WindowQueueTest, DispatchRunsTheWindowProcedureOrTheTimerProcedure) {
