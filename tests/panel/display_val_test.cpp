@@ -681,6 +681,49 @@ TEST_F(UpdateDrainTest, HostileEntriesChangeNothingAndAreReported) {
   EXPECT_EQ(TextOf(text), "AB");
 }
 
+// The same entries drained together behind a sound one, so that they
+// come in one batch: each is reported in its turn, and the sound entries
+// around them still show the waiting value.
+TEST_F(UpdateDrainTest, HostileEntriesInOneDrainWithSoundOnesAreReportedInOrder) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  ResetUpdateDrainReport();
+  Copy(kCopyTransfer) = 171;
+  Header(ZR_XFER_DIAGRAM_WAITING) = 1;
+  std::vector<uInt8> otherBlock(512);
+  UPtr other = otherBlock.data();
+  DSField<UHandle>(other, ZR_DS_SELF_HANDLE) = &other;
+  DSField<HeapUpdateQueue *>(other, ZR_DS_UPDATE_QUEUE) = queue;
+  const struct {
+    UPtr from;
+    int32 a;
+    int32 type;
+    const char *said;  // null: a sound entry
+  } entries[] = {
+      {ds, 0, kUQUpdateControl, nullptr},
+      {ds, 1, kUQUpdateControl, "FPDCO index out of table range"},
+      {ds, 0x7FFFFFFF, kUQUpdateControl, "FPDCO index out of table range"},
+      {ds, -1, kUQUpdateControl, "FPDCO index out of table range"},
+      {other, 0, kUQUpdateControl, "kUQNoop!!!"},
+      {ds, 0, 9, "Unknown update message"},
+      {ds, 0, kUQUpdateControl, nullptr},
+  };
+  for (const auto &e : entries) ASSERT_EQ(UpdateQueueAdd(e.from, e.a, 0, e.type), kErrNone);
+  const std::string said = CaptureDebugOutput([&] { (void)Drain(); });
+  EXPECT_EQ(queue->count, 0);
+  EXPECT_EQ(Copy(kCopyValue), 171);
+  EXPECT_EQ(TextOf(text), "AB") << "the second sound entry finds the value shown";
+  size_t at = 0;
+  for (const auto &e : entries) {
+    if (!e.said) continue;
+    SCOPED_TRACE(e.said);
+    at = said.find(e.said, at);
+    ASSERT_NE(at, std::string::npos) << said;
+    ++at;
+  }
+  EXPECT_EQ(UpdateDrainReportCounts().shown, 2);
+  EXPECT_EQ(UpdateDrainReportCounts().dropped, 2);
+}
+
 // Entries whose controller the panel does not hold as it is named: its
 // controller list holds another object at the entry's place, a word that
 // names no object of the heap, or no list at all, or the controller there
