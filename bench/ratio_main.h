@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <thread>
 
 #include "bench/ratio_reporter.h"
 
@@ -20,9 +21,17 @@ struct RatioProgram {
 
 // Returns main's exit code: 1 for a flag the benchmark library does not
 // know or a failed set-up, else 0.
+//
+// A thread is started and ended before anything runs. The engine's
+// process always has threads of its own, but while a process has only
+// ever had one, the C library's mutex takes and lets go without atomic
+// instructions: a run, the engine's or a reference's, would then lock
+// nothing, and run faster or slower as the random order put it before or
+// after a benchmark that starts a thread.
 inline int RunRatioProgram(int argc, char **argv, const RatioProgram &program) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::thread([] {}).join();
   if (!program.setUp()) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
