@@ -13,10 +13,7 @@ void HoldState(const DcState &s) {
     if (h) HoldObject(h);
 }
 
-void LetState(const DcState &s) {
-  for (HGDIOBJ h : {s.pen, s.brush, s.bitmap, s.palette, s.font})
-    if (h) LetObject(h);
-}
+void LetState(const DcState &s) { LetObjects({s.pen, s.brush, s.bitmap, s.palette, s.font}); }
 
 }  // namespace
 
