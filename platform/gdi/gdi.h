@@ -353,7 +353,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH *brush);
 
 // Device contexts.
 HDC CreateCompatibleDC(HDC dc);  // a memory context with a 1 x 1 bitmap
-bool DeleteDC(HDC dc);
+bool DeleteDC(HDC dc);  // lets go of the objects the context selects
 int SaveDC(HDC dc);                 // the new depth of the stack, 0 on failure
 bool RestoreDC(HDC dc, int saved);  // negative: that many back from the top
 int GetDeviceCaps(HDC dc, int index);

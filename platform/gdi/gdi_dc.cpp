@@ -13,10 +13,7 @@ void HoldState(const DcState &s) {
     if (h) HoldObject(h);
 }
 
-void LetState(const DcState &s) {
-  for (HGDIOBJ h : {s.pen, s.brush, s.bitmap, s.palette, s.font})
-    if (h) LetObject(h);
-}
+void LetState(const DcState &s) { LetObjects({s.pen, s.brush, s.bitmap, s.palette, s.font}); }
 
 }  // namespace
 
@@ -86,11 +83,15 @@ namespace platform {
 using namespace gdi_detail;
 
 HDC CreateCompatibleDC(HDC other) {
-  int bits = PrimaryScreen().bitsPerPixel;
+  // The screen is asked only for a context of no other: asking it looks
+  // the primary monitor up.
+  int bits = 0;
   if (other) {
     const Dc *like = FindDc(other);
     if (!like) return 0;
     bits = like->bitsPerPixel;
+  } else {
+    bits = PrimaryScreen().bitsPerPixel;
   }
   auto dc = std::make_unique<Dc>();
   dc->memory = true;

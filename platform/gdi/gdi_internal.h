@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -253,6 +254,9 @@ int LiveObjects(GdiType type);
 // state: a held object is not removed.
 bool HoldObject(HGDIOBJ handle);
 void LetObject(HGDIOBJ handle);
+// LetObject of each (0 and bad handles are passed over), under one lock
+// taken only when one of them is not a stock object.
+void LetObjects(std::initializer_list<HGDIOBJ> handles);
 // HoldObject of both held objects and LetObject of both let ones, under
 // one lock: false, with nothing held or let, when a held one is not live.
 bool ReplaceHeldPair(const HGDIOBJ (&held)[2], const HGDIOBJ (&let)[2]);

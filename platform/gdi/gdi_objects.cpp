@@ -9,6 +9,7 @@
 // slot is emptied handle first. An object is used by one thread at a time,
 // as a device context is; deleting an object another thread draws with is
 // the caller's fault, as it is with the device contexts themselves.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -129,11 +130,17 @@ bool HoldObject(HGDIOBJ handle) {
   return true;
 }
 
-void LetObject(HGDIOBJ handle) {
+void LetObject(HGDIOBJ handle) { LetObjects({handle}); }
+
+void LetObjects(std::initializer_list<HGDIOBJ> handles) {
   Table &t = TheTable();
-  if (const GdiObject *object = Live(t, handle); object && object->stock) return;
+  const bool anyCounted = std::any_of(handles.begin(), handles.end(), [&t](HGDIOBJ handle) {
+    const GdiObject *object = Live(t, handle);
+    return object && !object->stock;
+  });
+  if (!anyCounted) return;
   std::lock_guard<std::mutex> hold(t.lock);
-  CountLet(Live(t, handle));
+  for (const HGDIOBJ handle : handles) CountLet(Live(t, handle));
 }
 
 bool ReplaceHeldPair(const HGDIOBJ (&held)[2], const HGDIOBJ (&let)[2]) {

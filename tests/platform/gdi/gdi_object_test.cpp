@@ -188,6 +188,53 @@ TEST_F(GdiObjectTest, ABitmapIsSelectedIntoOneContextAtATime) {
   EXPECT_TRUE(DeleteObject(mine));
 }
 
+// A memory context made like another takes that context's depth, whatever
+// the screen's; one made like no context takes the screen's depth then.
+TEST_F(GdiObjectTest, AMemoryContextTakesTheDepthOfTheContextItIsMadeLike) {
+  const MonitorConfig eightBits{{0, 0, 1024, 768}, {0, 0, 1024, 768}, 8, 96};
+  ASSERT_TRUE(SetMonitors(&eightBits, 1));
+  const HDC ofEightBitScreen = CreateCompatibleDC(0);
+  ASSERT_TRUE(SetMonitors(nullptr, 0));
+  ASSERT_NE(ofEightBitScreen, 0u);
+  const HDC ofDefaultScreen = CreateCompatibleDC(0);
+  const HDC likeEightBits = CreateCompatibleDC(ofEightBitScreen);
+  const HDC likeDefault = CreateCompatibleDC(ofDefaultScreen);
+  const struct {
+    const char *name;
+    HDC dc;
+    int bits;
+  } cases[] = {{"made like the 8-bit screen", ofEightBitScreen, 8},
+               {"made like the default screen", ofDefaultScreen, 32},
+               {"like the 8-bit screen's context", likeEightBits, 8},
+               {"like the default screen's context", likeDefault, 32}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.dc, 0u);
+    EXPECT_EQ(GetDeviceCaps(c.dc, BITSPIXEL), c.bits);
+  }
+  const HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  EXPECT_EQ(CreateCompatibleDC(pen), 0u) << "a pen is not a context to be made like";
+  EXPECT_TRUE(DeleteObject(pen));
+  for (const auto &c : cases) EXPECT_TRUE(DeleteDC(c.dc));
+}
+
+// Deleting a context lets go of the palette it selects, as of its bitmap.
+TEST_F(GdiObjectTest, DeletingAContextLetsItsPaletteGo) {
+  Canvas canvas(2, 2);
+  const HDC memory = CreateCompatibleDC(canvas.dc());
+  ASSERT_NE(memory, 0u);
+  LOGPALETTE logical{};
+  logical.palVersion = 0x300;
+  logical.palNumEntries = 1;
+  logical.palPalEntry[0] = PALETTEENTRY{10, 20, 30, 0};
+  const HPALETTE palette = CreatePalette(&logical);
+  ASSERT_NE(palette, 0u);
+  EXPECT_EQ(SelectPalette(memory, palette, false), GetStockObject(DEFAULT_PALETTE));
+  EXPECT_FALSE(DeleteObject(palette)) << "a selected palette stays";
+  EXPECT_TRUE(DeleteDC(memory));
+  EXPECT_TRUE(DeleteObject(palette));
+}
+
 TEST_F(GdiObjectTest, PensAndBrushesRefuseWhatTheyCannotDraw) {
   const LOGBRUSH solid{BS_SOLID, RGB(1, 1, 1), 0};
   const LOGBRUSH hatched{2, RGB(1, 1, 1), 0};

@@ -161,33 +161,25 @@ class ImageCopy {
 };
 
 // A memory context compatible with the port, holding the engine palette.
+// Deleting it lets go of the bitmap and palette it selects, so they are
+// not selected back out first.
 class MemoryDC {
  public:
   explicit MemoryDC(HDC port) : dc_(platform::CreateCompatibleDC(port)) {
     if (dc_ && gDefaultWinPalette) {
-      oldPalette_ = platform::SelectPalette(dc_, platform::HPALETTE(gDefaultWinPalette), false);
+      (void)platform::SelectPalette(dc_, platform::HPALETTE(gDefaultWinPalette), false);
       (void)platform::RealizePalette(dc_);
     }
   }
   ~MemoryDC() {
-    if (!dc_) return;
-    if (oldBitmap_ && !platform::SelectObject(dc_, oldBitmap_)) DInternalWarn("sel hOldMask(3)");
-    if (oldPalette_) (void)platform::SelectPalette(dc_, oldPalette_, false);
-    if (!platform::DeleteDC(dc_)) DInternalWarn("del maskdc(3)");
+    if (dc_ && !platform::DeleteDC(dc_)) DInternalWarn("del maskdc(3)");
   }
   HDC dc() const { return dc_; }
   // Selects the bitmap: false when it could not be.
-  bool Select(HBITMAP bitmap) {
-    const platform::HGDIOBJ old = platform::SelectObject(dc_, bitmap);
-    if (!old) return false;
-    if (!oldBitmap_) oldBitmap_ = old;
-    return true;
-  }
+  bool Select(HBITMAP bitmap) { return platform::SelectObject(dc_, bitmap) != 0; }
 
  private:
   HDC dc_;
-  platform::HPALETTE oldPalette_ = 0;
-  platform::HGDIOBJ oldBitmap_ = 0;
 };
 
 // A printer that does not print through bitmaps takes the image's rows
