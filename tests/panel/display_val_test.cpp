@@ -587,10 +587,20 @@ class UpdateDrainTest : public DisplayValTest {
     return Drain();
   }
 
+  // Makes `other` a data space that is not the VI's, sharing its update
+  // queue.
+  void MakeOtherDataSpace() {
+    other = otherBlock.data();
+    DSField<UHandle>(other, ZR_DS_SELF_HANDLE) = &other;
+    DSField<HeapUpdateQueue *>(other, ZR_DS_UPDATE_QUEUE) = queue;
+  }
+
   std::unique_ptr<VI> owner;
   VI *vi = nullptr;
   std::vector<uInt8> block = std::vector<uInt8>(1024 + 16);
   UPtr ds = nullptr;
+  std::vector<uInt8> otherBlock = std::vector<uInt8>(512);
+  UPtr other = nullptr;
   HeapUpdateQueue *queue = nullptr;
   int32 number = 0, text = 0, controller = 0;
 };
@@ -645,10 +655,7 @@ TEST_F(UpdateDrainTest, HostileEntriesChangeNothingAndAreReported) {
   EXPECT_GT(WriteAndDrain(10), 0);
   Copy(kCopyTransfer) = 171;
   Header(ZR_XFER_DIAGRAM_WAITING) = 1;
-  std::vector<uInt8> otherBlock(512);
-  UPtr other = otherBlock.data();
-  DSField<UHandle>(other, ZR_DS_SELF_HANDLE) = &other;
-  DSField<HeapUpdateQueue *>(other, ZR_DS_UPDATE_QUEUE) = queue;
+  MakeOtherDataSpace();
   const struct {
     const char *what;
     UPtr from;
@@ -689,10 +696,7 @@ TEST_F(UpdateDrainTest, HostileEntriesInOneDrainWithSoundOnesAreReportedInOrder)
   ResetUpdateDrainReport();
   Copy(kCopyTransfer) = 171;
   Header(ZR_XFER_DIAGRAM_WAITING) = 1;
-  std::vector<uInt8> otherBlock(512);
-  UPtr other = otherBlock.data();
-  DSField<UHandle>(other, ZR_DS_SELF_HANDLE) = &other;
-  DSField<HeapUpdateQueue *>(other, ZR_DS_UPDATE_QUEUE) = queue;
+  MakeOtherDataSpace();
   const struct {
     UPtr from;
     int32 a;
