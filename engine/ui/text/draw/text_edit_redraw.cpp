@@ -13,6 +13,7 @@
 
 #include "draw/screen_primitives.h"
 #include "ui/text/draw/text_draw_parts.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/draw.h"
 #include "zr/pens.h"
@@ -45,7 +46,8 @@ int32 EditRedraw::VisibleLines(TextRecHandle record, std::vector<ShownLine> *sho
   const LineEntry *lines = textrec::Lines(table);
   const int32 length = textrec::TextLength(record);
   int32 v = textrec::DestRect(record).top;
-  for (int32 i = 0; i < count && v < view.bottom; ++i) {
+  int32 i = view.top < view.bottom ? textlayout::PassBlocksAbove(lines, count, view.top, &v) : 0;
+  for (; i < count && v < view.bottom; ++i) {
     if (v + lines[i].height > view.top)
       shown->push_back(ShownLine{i, v, lines[i].start, i + 1 < count ? lines[i + 1].start : length, lines[i]});
     v += lines[i].height;
