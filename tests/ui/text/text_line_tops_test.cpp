@@ -12,9 +12,10 @@
 namespace text_line_tops_test {
 
 // Heights of 21 lines: two whole blocks of 8 and a remainder, with empty
-// lines, one block holding a negative height (a table no layout makes,
-// which the passing must not trust) and a tall line.
-const int16 kHeights[] = {10, 10, 0, 12, 10, 10, 10, 10, 10, 10, -4, 10, 10, 10, 10, 10, 40, 10, 0, 10, 10};
+// lines and tall ones. The second block ends with a negative height (a
+// table no layout makes), so that the block as a whole ends above a line
+// inside it: passing it would pass a line that ends below the limit.
+const int16 kHeights[] = {10, 10, 0, 12, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 40, -30, 40, 10, 0, 10, 10};
 constexpr int32 kCount = int32(sizeof kHeights / sizeof kHeights[0]);
 
 std::vector<LineEntry> Table(int32 count) {
