@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "ui/fonts/font_table.h"
 #include "ui/text/draw/text_draw_parts.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/debug.h"
 #include "zr/draw_port.h"
@@ -152,7 +153,8 @@ void TXDrawLines(TextRecHandle record) {
     const UHandle table = textrec::LineTable(record);
     const int32 count = textrec::LineHeader(table)->count;
     int32 v = textrec::DestRect(record).top;
-    for (int32 i = 0; i < count && v < view.bottom; ++i) {
+    int32 i = view.top < view.bottom ? textlayout::PassBlocksAbove(textrec::Lines(table), count, view.top, &v) : 0;
+    for (; i < count && v < view.bottom; ++i) {
       // The record's text and table stay put while lines are drawn: drawing
       // allocates only pointer blocks.
       const LineEntry line = textrec::Lines(table)[i];

@@ -13,6 +13,7 @@
 
 #include "draw/screen_primitives.h"
 #include "ui/text/draw/text_draw_parts.h"
+#include "ui/text/layout/text_layout_parts.h"
 #include "ui/text/text_record_fields.h"
 #include "zr/draw.h"
 #include "zr/pens.h"
@@ -37,18 +38,19 @@ bool EditRedraw::CanDrawPart(TextRecHandle record) {
   return DCurrentDrawFuncTable()->slots[kDrawTextDraw] == reinterpret_cast<void *>(&HostTDraw);
 }
 
-int32 EditRedraw::VisibleLines(TextRecHandle record, std::vector<ShownLine> *shown) {
-  shown->clear();
+template <typename Visit>
+int32 EditRedraw::ForEachShownLine(TextRecHandle record, Visit visit) {
   const UHandle table = textrec::LineTable(record);
   const Rect view = textrec::ViewRect(record);
   const int32 count = textrec::LineHeader(table)->count;
-  const LineEntry *lines = textrec::Lines(table);
   const int32 length = textrec::TextLength(record);
   int32 v = textrec::DestRect(record).top;
-  for (int32 i = 0; i < count && v < view.bottom; ++i) {
-    if (v + lines[i].height > view.top)
-      shown->push_back(ShownLine{i, v, lines[i].start, i + 1 < count ? lines[i + 1].start : length, lines[i]});
-    v += lines[i].height;
+  int32 i = view.top < view.bottom ? textlayout::PassBlocksAbove(textrec::Lines(table), count, view.top, &v) : 0;
+  for (; i < count && v < view.bottom; ++i) {
+    const LineEntry *lines = textrec::Lines(table);
+    const LineEntry line = lines[i];
+    if (v + line.height > view.top) visit(ShownLine{i, v, line.start, i + 1 < count ? lines[i + 1].start : length, line});
+    v += line.height;
   }
   return v;
 }
@@ -61,7 +63,8 @@ void EditRedraw::NoteBefore(TextRecHandle record) {
   dest_ = textrec::DestRect(record);
   mode_ = textrec::Mode(record);
   background_ = textrec::Background(record);
-  bottom_ = VisibleLines(record, &before_);
+  before_.clear();
+  bottom_ = ForEachShownLine(record, [this](const ShownLine &line) { before_.push_back(line); });
 }
 
 void EditRedraw::NoteChange(TextRecHandle record) {
@@ -106,17 +109,15 @@ void EditRedraw::Draw(TextRecHandle record) {
     TDraw(record);
     return;
   }
-  std::vector<ShownLine> after;
-  const int32 bottom = VisibleLines(record, &after);
   SavedPen pen;
   DSaveCurPen(&pen);
-  for (const ShownLine &line : after) {
+  const int32 bottom = ForEachShownLine(record, [&](const ShownLine &line) {
     // The record's text and table stay put while lines are drawn: drawing
     // allocates only pointer blocks.
     if (!Unchanged(line))
       TXDrawLinePiece(record, &textrec::Lines(textrec::LineTable(record))[line.index], line.top,
                       textrec::TextBytes(record), textrec::TextLength(record));
-  }
+  });
   if (bottom != bottom_) PaintBelowLines(record, view_, bottom);
   DRestoreCurPen(&pen);
 }

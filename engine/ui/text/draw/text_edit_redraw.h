@@ -38,7 +38,11 @@ class EditRedraw {
     LineEntry entry;
   };
   static bool CanDrawPart(TextRecHandle record);
-  static int32 VisibleLines(TextRecHandle record, std::vector<ShownLine> *lines);
+  // Hands each line the view shows to visit, in top order; answers where
+  // the lines end (the top of the first line below the view, else the
+  // text's bottom).
+  template <typename Visit>
+  static int32 ForEachShownLine(TextRecHandle record, Visit visit);
   bool Unchanged(const ShownLine &line) const;
 
   bool noted_ = false;

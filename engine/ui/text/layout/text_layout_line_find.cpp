@@ -1,6 +1,8 @@
 // Finding the laid-out line of an offset, and where a line starts on the
 // left after justification: what positions, highlights and scrolling
 // read.
+#include <algorithm>
+
 #include "ui/text/layout/text_layout_parts.h"
 #include "zr/text_chars.h"
 
@@ -27,8 +29,10 @@ int32 LineOfOffset(TextRecHandle record, int32 offset, bool atLineStart, int32 *
   const UHandle table = textrec::LineTable(record);
   const int32 count = textrec::LineHeader(table)->count;
   const LineEntry *lines = textrec::Lines(table);
-  int32 i = 0, y = textrec::DestRect(record).top;
-  while (i + 1 < count && lines[i + 1].start <= offset) y += lines[i++].height;
+  // The last line that starts at or before the offset (the first line
+  // when none does).
+  int32 i = std::max(FirstLineAfter(lines, count, offset) - 1, 0);
+  int32 y = textrec::DestRect(record).top + HeightOfLines(lines, i);
   // Lines past the text's end (an empty final line) stay with the offset.
   if (i > 0 && offset != 0 && offset == lines[i].start && !atLineStart && AtSoftBreak(record, i)) {
     --i;

@@ -67,6 +67,19 @@ void ScrollBarSizes(uInt32 mode, int32 *vBarWidth, int32 *hBarHeight);
 // them added back).
 Rect RectWithScrollBars(TextRecHandle record);
 
+// Index of the first line whose start lies beyond offset (count when
+// none), by bisection: line starts only grow.
+int32 FirstLineAfter(const LineEntry *lines, int32 count, int32 offset);
+// The heights of the first count lines added up: a line's top less the
+// dest's top.
+int32 HeightOfLines(const LineEntry *lines, int32 count);
+// Passes whole blocks of lines that end at or above limit, from a first
+// line whose top is *top: answers the index of the first line not passed,
+// at most one block before the first line that ends below limit, and sets
+// *top to its top. A block holding a negative height is not passed. The
+// lines left are for the caller's walk line by line.
+int32 PassBlocksAbove(const LineEntry *lines, int32 count, int32 limit, int32 *top);
+
 // Where a laid-out line starts on the left: the dest left moved by the
 // justification (centred lines without their trailing blanks).
 int32 LineLeft(TextRecHandle record, const LineEntry &line);

@@ -49,13 +49,6 @@ class NewLines {
   int32 height_ = 0;
 };
 
-// Index of the first line whose start lies beyond offset.
-int32 FirstLineAfter(const LineEntry *lines, int32 count, int32 offset) {
-  return int32(std::upper_bound(lines, lines + count, offset,
-                                [](int32 value, const LineEntry &line) { return value < line.start; }) -
-               lines);
-}
-
 bool EndsWithLineEnd(TextRecHandle record) {
   const int32 length = textrec::TextLength(record);
   if (length == 0) return false;

@@ -22,10 +22,7 @@ void Move(TextRecHandle record, int32 dv, int32 dh, bool draw) {
 
 // The top of line index (index == count: the dest's bottom).
 int32 LineTop(TextRecHandle record, int32 index) {
-  const LineEntry *lines = textrec::Lines(textrec::LineTable(record));
-  int32 top = textrec::DestRect(record).top;
-  for (int32 i = 0; i < index; ++i) top += lines[i].height;
-  return top;
+  return textrec::DestRect(record).top + textlayout::HeightOfLines(textrec::Lines(textrec::LineTable(record)), index);
 }
 
 }  // namespace
