@@ -122,6 +122,31 @@ TEST_F(DisplayValTest, ANumberIsDrawnInItsFormat) {
   )"));
 }
 
+// A second value of the number draws its own text where the first was:
+// the label's redraw shows the text just put into its record.
+TEST_F(DisplayValTest, ANewValueOfANumberIsDrawnOverTheOldOne) {
+  int32 text = 0;
+  const int32 dco = OnPanel(Numeric(0, tdb::Scalar(0x05), D(0, 0, 16, 10), "%3x", &text));
+  FillDevice(0, 0, 17, 11, kGreen);
+  const uInt8 first = 171, second = 186;
+  EXPECT_EQ(oDisplayVal(heap_, dco, 0, ObjArg(&first)), 0);
+  EXPECT_EQ(oDisplayVal(heap_, dco, ObjArg(&first), ObjArg(&second)), 0);
+  EXPECT_EQ(TextOf(text), " BA");
+  EXPECT_TRUE(Matches(" BA", 17, 11, text_draw_fixture::kInk, R"(
+      ................g
+      ....####....#...g
+      ....#...#..#.#..g
+      ....#...#.#...#.g
+      ....####..#...#.g
+      ....#...#.#####.g
+      ....#...#.#...#.g
+      ....####..#...#.g
+      ................g
+      ................g
+      ggggggggggggggggg
+  )"));
+}
+
 // An object is seen only when no owner is hidden, it lies on the selected
 // page of its tab control (the tab control's value names the page), and a
 // panel shown in a subpanel control has a visible host.

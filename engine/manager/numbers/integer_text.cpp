@@ -5,10 +5,18 @@
 int32 UInt64ToRadixStr(uInt64 value, int32 radix, char *buffer) {
   char digits[64];
   int32 count = 0;
+  const auto base = uInt32(radix);
+  // 64-bit division is a library call on a 32-bit machine: it is used only
+  // while the value is wider than 32 bits.
+  while (value > 0xFFFFFFFFu) {
+    digits[count++] = "0123456789ABCDEF"[value % base];
+    value /= base;
+  }
+  auto narrow = uInt32(value);
   do {
-    digits[count++] = "0123456789ABCDEF"[value % uInt32(radix)];
-    value /= uInt32(radix);
-  } while (value != 0);
+    digits[count++] = "0123456789ABCDEF"[narrow % base];
+    narrow /= base;
+  } while (narrow != 0);
   for (int32 i = 0; i < count; ++i) buffer[i] = digits[count - 1 - i];
   buffer[count] = '\0';
   return count;

@@ -64,8 +64,10 @@ int32 InvalObject(ObjHeap heap, int32 object, int32 kind);
 bool DrawsByInvalidation(ObjHeap heap, int32 object);
 
 // The label redraw after a label's text changed (invalidation, or the
-// text drawn again).
-int32 LabelRedraw(ObjHeap heap, int32 label, bool selectAll);
+// text drawn again). text: the label's text record (LabelText), which
+// the caller looked up before it replaced the text; a replacement keeps
+// the record and changes only what it holds.
+int32 LabelRedraw(ObjHeap heap, int32 label, TextRecHandle text, bool selectAll);
 
 // The refit of a cluster to its elements after one changed its size
 // (least form: the cluster's bounds grow to hold its elements' bounds).

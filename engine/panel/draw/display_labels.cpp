@@ -84,14 +84,14 @@ int32 LabelShowsString(ObjHeap heap, int32 label, LStrHandle string) {
   if (KeepsEditedText(edited, "can't display val to heapTextObj")) return 0;
   Rec(heap, label)->flags &= ~kPartStaleDisplay;
   const int32 result = ReplaceLabelText(heap, label, text, string);
-  return result | LabelRedraw(heap, label, edited);
+  return result | LabelRedraw(heap, label, text, edited);
 }
 
 }  // namespace
 
 namespace paneldisplay {
 
-int32 LabelRedraw(ObjHeap heap, int32 label, bool selectAll) {
+int32 LabelRedraw(ObjHeap heap, int32 label, TextRecHandle text, bool selectAll) {
   // The owner that blinks, if one does: it is drawn in its blink phase.
   int32 blinking = 0;
   (void)WalkOwners(heap, label, "LabelRedraw", [&](int32 owner, int32) {
@@ -102,7 +102,6 @@ int32 LabelRedraw(ObjHeap heap, int32 label, bool selectAll) {
     }
     return Rec(heap, owner)->partId == kPartTopLevel;
   });
-  const TextRecHandle text = LabelText(heap, label);
   if (selectAll && text && TGetText(text)) TSelectText(text, 0, (**TGetText(text)).cnt);
   DColor textColour = 0, background = 0;
   if (text) TGetColors(text, &textColour, &background);
@@ -233,5 +232,5 @@ int32 MultiLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newData
   m->label.cosmetic.part.flags &= ~kPartStaleDisplay;
   const int32 replaced = MLabelReplaceText(heap, label, index);
   const int32 result = (replaced & kTextPartRefitted) ? kDisplayResized : 0;
-  return result | LabelRedraw(heap, label, edited);
+  return result | LabelRedraw(heap, label, text, edited);
 }

@@ -205,6 +205,40 @@ TEST(NumberTextTest, IntegerTexts) {
   EXPECT_EQ(std::string(buffer), "1" + std::string(31, '0'));
 }
 
+// Digits of wide values come from 64-bit division until the rest fits 32
+// bits: the texts on both sides of that edge, in every radix.
+TEST(NumberTextTest, WideIntegerTextsAcrossThe32BitEdge) {
+  struct Case {
+    uInt64 value;
+    int32 radix;
+    const char *text;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFFull, 10, "4294967295"},
+      {0x100000000ull, 10, "4294967296"},
+      {10000000000ull, 10, "10000000000"},
+      {12345678901234ull, 10, "12345678901234"},
+      {0xFFFFFFFFFFFFFFFFull, 10, "18446744073709551615"},
+      {0xFFFFFFFFull, 16, "FFFFFFFF"},
+      {0x100000000ull, 16, "100000000"},
+      {0x123456789ABCDEF0ull, 16, "123456789ABCDEF0"},
+      {0xFFFFFFFFull, 8, "37777777777"},
+      {0x100000000ull, 8, "40000000000"},
+      {0xFFFFFFFFFFFFFFFFull, 8, "1777777777777777777777"},
+      {0x100000001ull, 2, "100000000000000000000000000000001"},
+  };
+  for (const Case &c : cases) {
+    char buffer[72];
+    EXPECT_EQ(UInt64ToRadixStr(c.value, c.radix, buffer), int32(std::strlen(c.text))) << c.text;
+    EXPECT_STREQ(buffer, c.text);
+  }
+  char buffer[24];
+  EXPECT_EQ(Int64ToDecStr(std::numeric_limits<int64>::min(), buffer), 20);
+  EXPECT_STREQ(buffer, "-9223372036854775808");
+  EXPECT_EQ(Int64ToDecStr(-4294967296ll, buffer), 11);
+  EXPECT_STREQ(buffer, "-4294967296");
+}
+
 TEST(NumberTextTest, NumAsInt) {
   const int16 small = -5;
   const int64 wide = (int64(1) << 32) + 7;
