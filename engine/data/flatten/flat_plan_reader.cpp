@@ -53,6 +53,15 @@ namespace {
 constexpr int32 kBatch = 256;
 // Stretches of values noted for reading their runs after their strings.
 constexpr int32 kStretchStarts = 1024;
+// How far ahead of the string being counted the input is asked of memory:
+// each count is found only once the one before it is read, so the loop
+// would wait on every line of the input that the processor has not
+// fetched yet. The place may lie past the input's end, which a prefetch
+// may ask for; it is reckoned as a number, not a pointer into the input.
+constexpr uintptr_t kInputAhead = 512;
+[[gnu::always_inline]] inline void PrefetchInputAhead(const uInt8 *p) {
+  PrefetchLine(reinterpret_cast<const void *>(uintptr_t(p) + kInputAhead));
+}
 
 // A string's count in the source's byte order, known at compile time to
 // be big-endian (the flat form's own order) where kBig is set, so that the
@@ -290,6 +299,7 @@ struct ZRDataReader::PlannedWindow {
       const bool fits = stretchStarts + kStretchStarts - starts >= stretches;
       if (!fits && starts != stretchStarts) return n;
       const bool noted = fits && wholeEnd == i;
+      if (fetch) PrefetchInputAhead(p);
       for (const FlatStringSpot *spot = first; spot != last; ++spot) {
         if (noted) *starts++ = p;
         if (spot->flatBefore > end - p) return n;
@@ -322,6 +332,7 @@ struct ZRDataReader::PlannedWindow {
     const uInt8 *p = at;
     int32 n = 0;
     for (; std::min({last - slot, end - p - 3, intptr_t(kBatch - n)}) > 0; slot += stride) {
+      if (fetch) PrefetchInputAhead(p);
       const int32 length = LoadCountIn<kBig>(p, r.table_);
       if (uInt32(length) > uInt32(end - p - 4)) break;
       const UHandle h = LoadHandle(slot);
