@@ -69,17 +69,18 @@ inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, in
   return letters < 0 ? -1 : int64(plan.fixedFlat) * n + letters;
 }
 
-// Writes the string whose handle is at slot into room, which has *left
-// bytes, and takes its bytes from *left: the bytes written, or -1 where
-// its count is negative or it does not fit.
-[[gnu::always_inline]] inline int32 PutString(const uInt8 *slot, uInt8 *room, int32 *left, const Endianizer *table) {
+// Writes the string whose handle is at slot at *at, which has room up to
+// end, and moves *at past it: false where its count is negative or it
+// does not fit.
+[[gnu::always_inline]] inline bool PutString(const uInt8 *slot, uInt8 **at, const uInt8 *end,
+                                             const Endianizer *table) {
   const uInt8 *const string = StringAt(slot);
   const int32 length = LoadField<int32>(string);
-  if (length < 0 || *left - 4 < length) return -1;  // *left is never negative
-  *left -= 4 + length;
-  StoreCount(length, room, table);
-  CopyBytes(room + 4, string + 4, length);
-  return 4 + length;
+  if (length < 0 || end - *at - 4 < length) return false;  // *at never lies past end
+  StoreCount(length, *at, table);
+  CopyBytes(*at + 4, string + 4, length);
+  *at += 4 + length;
+  return true;
 }
 
 // Writes n values of one string each (string arrays), the string of value
@@ -93,28 +94,41 @@ inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, in
 // BlockFlatSize).
 //
 // Each string asks memory for the bytes of the string kStringsAhead
-// values past it: the blocks lie wherever they were made, and a loop over
+// values past it, both lines a short string may straddle (see
+// kShortString): the blocks lie wherever they were made, and a loop over
 // strings made among other data would wait for each in turn. The master
 // pointers lie one after another, as do the handles, and the processor
 // fetches those ahead by itself. A pass that asked for a whole block of
 // strings before writing them waited for all of them first.
+//
+// The strings that ask ahead and those that do not (the last
+// kStringsAhead before the values end) go by two loops over the places of
+// the handles, and the room is kept as its end: so the loop that runs for
+// almost every string keeps the place of the handle, the place written
+// and the string in registers, with no count of strings nor of bytes left
+// to update beside them.
 constexpr int32 kStringsAhead = 32;
+
 template <bool kBigEndian>
 [[gnu::noinline, gnu::aligned(512)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead,
                                                       uInt8 *room, int32 limit, const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
-  // String i asks for string i + kStringsAhead while i < nearUntil.
-  const int32 nearUntil = CanPrefetch() ? ahead - kStringsAhead : 0;
+  const uInt8 *const end = room + limit;
+  // The strings before nearEnd ask for the string kStringsAhead past them.
+  const int32 asking = CanPrefetch() ? std::clamp(ahead - kStringsAhead, 0, n) : 0;
+  const uInt8 *const nearEnd = slot + int64(asking) * stride;
+  const uInt8 *const slotEnd = slot + int64(n) * stride;
   const int32 reach = kStringsAhead * stride;
   uInt8 *at = room;
-  int32 left = limit;
-  for (int32 i = 0; i < n; ++i, slot += stride) {
-    if (i < nearUntil)
-      if (const UHandle h = LoadHandle(slot + reach)) PrefetchLine(*h);
-    const int32 bytes = PutString(slot, at, &left, order);
-    if (bytes < 0) return -1;
-    at += bytes;
+  for (; slot != nearEnd; slot += stride) {
+    if (const UHandle h = LoadHandle(slot + reach)) {
+      PrefetchLine(*h);
+      PrefetchLine(*h + kShortString);
+    }
+    if (!PutString(slot, &at, end, order)) return -1;
   }
+  for (; slot != slotEnd; slot += stride)
+    if (!PutString(slot, &at, end, order)) return -1;
   return at - room;
 }
 
@@ -165,19 +179,16 @@ template <bool kBigEndian>
   // kNear while i < nearUntil: while those lie before end.
   const int32 values = int32((end - value) / stride);
   const int32 farUntil = CanPrefetch() ? values - kFar : 0, nearUntil = CanPrefetch() ? values - kNear : 0;
+  const uInt8 *const roomEnd = room + limit;
   uInt8 *at = room;
-  int32 left = limit;
   for (int32 i = 0; i < n; ++i, value += stride) {
     if (i < nearUntil) PrefetchValuesAhead(spots, spotsEnd, value, stride, i < farUntil);
     for (const FlatStep *step = first; step != last; ++step) {
       if (step->op == FlatOp::String) {
-        const int32 bytes = PutString(value + step->offset, at, &left, order);
-        if (bytes < 0) return -1;
-        at += bytes;
+        if (!PutString(value + step->offset, &at, roomEnd, order)) return -1;
       } else if (step->op != FlatOp::Clamp) {
         const int32 bytes = step->items * FlatItemSize(step->op);
-        if (bytes > left) return -1;
-        left -= bytes;
+        if (bytes > roomEnd - at) return -1;
         ConvertStep(*step, value + step->offset, at, true, order);
         at += bytes;
       }
