@@ -9,6 +9,7 @@
 // cost more than the loops it made tighter. Plans that leave
 // datums to the walk reserve run by run and hand those datums over.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "data/flatten/flatten_internal.h"
@@ -69,17 +70,25 @@ inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, in
   return letters < 0 ? -1 : int64(plan.fixedFlat) * n + letters;
 }
 
-// Writes the string whose handle is at slot into room, which has *left
-// bytes, and takes its bytes from *left: the bytes written, or -1 where
-// its count is negative or it does not fit.
-[[gnu::always_inline]] inline int32 PutString(const uInt8 *slot, uInt8 *room, int32 *left, const Endianizer *table) {
+// The end of room, which has limit bytes. A sink without a bound shows
+// as much room as can be counted, which may reach past the last address:
+// the end is held there.
+inline const uInt8 *RoomEnd(uInt8 *room, int32 limit) {
+  return room + std::min<uintptr_t>(uInt32(limit), UINTPTR_MAX - uintptr_t(room));
+}
+
+// Writes the string whose handle is at slot at *at, which has room up to
+// end, and moves *at past it: false where its count is negative or it
+// does not fit.
+[[gnu::always_inline]] inline bool PutString(const uInt8 *slot, uInt8 **at, const uInt8 *end,
+                                             const Endianizer *table) {
   const uInt8 *const string = StringAt(slot);
   const int32 length = LoadField<int32>(string);
-  if (length < 0 || *left - 4 < length) return -1;  // *left is never negative
-  *left -= 4 + length;
-  StoreCount(length, room, table);
-  CopyBytes(room + 4, string + 4, length);
-  return 4 + length;
+  if (length < 0 || end - *at - 4 < length) return false;  // *at never lies past end
+  StoreCount(length, *at, table);
+  CopyBytes(*at + 4, string + 4, length);
+  *at += 4 + length;
+  return true;
 }
 
 // Writes n values of one string each (string arrays), the string of value
@@ -93,28 +102,41 @@ inline int64 SingleStringsFlatSize(const FlatPlan &plan, const uInt8 *values, in
 // BlockFlatSize).
 //
 // Each string asks memory for the bytes of the string kStringsAhead
-// values past it: the blocks lie wherever they were made, and a loop over
+// values past it, both lines a short string may straddle (see
+// kShortString): the blocks lie wherever they were made, and a loop over
 // strings made among other data would wait for each in turn. The master
 // pointers lie one after another, as do the handles, and the processor
 // fetches those ahead by itself. A pass that asked for a whole block of
 // strings before writing them waited for all of them first.
+//
+// The strings that ask ahead and those that do not (the last
+// kStringsAhead before the values end) go by two loops over the places of
+// the handles, and the room is kept as its end: so the loop that runs for
+// almost every string keeps the place of the handle, the place written
+// and the string in registers, with no count of strings nor of bytes left
+// to update beside them.
 constexpr int32 kStringsAhead = 32;
+
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(512)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead,
+[[gnu::noinline, gnu::aligned(2048)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead,
                                                       uInt8 *room, int32 limit, const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
-  // String i asks for string i + kStringsAhead while i < nearUntil.
-  const int32 nearUntil = CanPrefetch() ? ahead - kStringsAhead : 0;
+  const uInt8 *const end = RoomEnd(room, limit);
+  // The strings before nearEnd ask for the string kStringsAhead past them.
+  const int32 asking = CanPrefetch() ? std::clamp(ahead - kStringsAhead, 0, n) : 0;
+  const uInt8 *const nearEnd = slot + int64(asking) * stride;
+  const uInt8 *const slotEnd = slot + int64(n) * stride;
   const int32 reach = kStringsAhead * stride;
   uInt8 *at = room;
-  int32 left = limit;
-  for (int32 i = 0; i < n; ++i, slot += stride) {
-    if (i < nearUntil)
-      if (const UHandle h = LoadHandle(slot + reach)) PrefetchLine(*h);
-    const int32 bytes = PutString(slot, at, &left, order);
-    if (bytes < 0) return -1;
-    at += bytes;
+  for (; slot != nearEnd; slot += stride) {
+    if (const UHandle h = LoadHandle(slot + reach)) {
+      PrefetchLine(*h);
+      PrefetchLine(*h + kShortString);
+    }
+    if (!PutString(slot, &at, end, order)) return -1;
   }
+  for (; slot != slotEnd; slot += stride)
+    if (!PutString(slot, &at, end, order)) return -1;
   return at - room;
 }
 
@@ -145,14 +167,15 @@ constexpr int32 kNear = 32, kFar = 64;
 // limit bytes, in one pass: each value step by step, its runs converted
 // where they go between its strings, the strings of values up to end
 // asked for ahead. Returns their flat size, or -1 as FillStrings. A
-// function of its own, as FillStrings is; it takes more than 1 KiB. The
-// loop runs once per value and its steps once per field, so what does
+// function of its own, as FillStrings is; it takes about 2 KiB, its
+// values written by two loops (those that ask memory ahead, then the last
+// ones, which do not). The loop runs once per value and its steps once per field, so what does
 // not change from one value to the next (the stride, the places of the
 // strings, how far ahead the values reach) is taken out of it: its
 // stores are of bytes, which the compiler must take to change anything
 // it read through a pointer.
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(2048)]] int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n,
+[[gnu::noinline, gnu::aligned(4096)]] int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n,
                                                      const uInt8 *end, uInt8 *room, int32 limit,
                                                      const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
@@ -161,28 +184,36 @@ template <bool kBigEndian>
   const FlatStep *const last = first + plan.steps.size();
   const FlatStringSpot *const spots = plan.strings.data();
   const FlatStringSpot *const spotsEnd = spots + plan.strings.size();
-  // Value i asks for value i + kFar while i < farUntil, for value i +
-  // kNear while i < nearUntil: while those lie before end.
-  const int32 values = int32((end - value) / stride);
-  const int32 farUntil = CanPrefetch() ? values - kFar : 0, nearUntil = CanPrefetch() ? values - kNear : 0;
+  const uInt8 *const roomEnd = RoomEnd(room, limit);
   uInt8 *at = room;
-  int32 left = limit;
-  for (int32 i = 0; i < n; ++i, value += stride) {
-    if (i < nearUntil) PrefetchValuesAhead(spots, spotsEnd, value, stride, i < farUntil);
+  // Writes the value at value step by step; false as PutString.
+  const auto put = [&](const uInt8 *value) __attribute__((always_inline)) {
     for (const FlatStep *step = first; step != last; ++step) {
       if (step->op == FlatOp::String) {
-        const int32 bytes = PutString(value + step->offset, at, &left, order);
-        if (bytes < 0) return -1;
-        at += bytes;
+        if (!PutString(value + step->offset, &at, roomEnd, order)) return false;
       } else if (step->op != FlatOp::Clamp) {
         const int32 bytes = step->items * FlatItemSize(step->op);
-        if (bytes > left) return -1;
-        left -= bytes;
+        if (bytes > roomEnd - at) return false;
         ConvertStep(*step, value + step->offset, at, true, order);
         at += bytes;
       }
     }
+    return true;
+  };
+  // The values before nearEnd ask for the value kNear past them, those
+  // before farEnd for the value kFar past them too: while those lie
+  // before end. The last kNear values ask nothing, in a loop of their own.
+  const int32 values = int32((end - value) / stride);
+  const int32 far = CanPrefetch() ? std::clamp(values - kFar, 0, n) : 0;
+  const int32 near = CanPrefetch() ? std::clamp(values - kNear, 0, n) : 0;
+  const uInt8 *const farEnd = value + int64(far) * stride, *const nearEnd = value + int64(near) * stride;
+  const uInt8 *const valuesEnd = value + int64(n) * stride;
+  for (; value != nearEnd; value += stride) {
+    PrefetchValuesAhead(spots, spotsEnd, value, stride, value < farEnd);
+    if (!put(value)) return -1;
   }
+  for (; value != valuesEnd; value += stride)
+    if (!put(value)) return -1;
   return at - room;
 }
 

@@ -786,6 +786,38 @@ TEST_F(FlattenToStringTest, StringArraysIntoAStringOfAnySize) {
   DeflateData(TD(td), &large, &large + 1);
 }
 
+// Written into a string whose room ends exactly where the bytes end, a
+// few bytes past them, or a few bytes short (inside the last string's
+// letters or its count, which sizes the value first): the same bytes by
+// hand each time. The values hold from one string to a few hundred, so
+// that the last strings of a block, which ask nothing of memory ahead,
+// come before and after the block's end; the last string's length changes
+// the way it is copied.
+TEST_F(FlattenToStringTest, StringArraysIntoRoomEndingNearTheirBytes) {
+  const Bytes td = Array({-1}, Str()).Native();
+  for (const int32 count : {1, 2, 31, 32, 33, 34, 64, 255, 256, 257, 288, 289, 300}) {
+    for (const int32 lastLength : {0, 3, 7, 15, 16, 33}) {
+      Texts texts;
+      for (int32 i = 0; i + 1 < count; ++i) texts.push_back(std::string(size_t((i * 7) % 24), char('a' + i % 26)));
+      texts.push_back(std::string(size_t(lastLength), 'z'));
+      UHandle value = StringArray(texts);
+      const flat::Bytes expected = FlatOf(texts);
+      const int32 size = int32(expected.size());
+      for (const int32 past : {-6, -5, -4, -3, -1, 0, 1, 4}) {
+        SCOPED_TRACE(testing::Message() << count << " strings, the last of " << lastLength << ", room " << past);
+        LStrHandle out = reinterpret_cast<LStrHandle>(StringHandle(std::string(size_t(size + past), 'q')));
+        const LStrHandle given = out;
+        ASSERT_EQ(FlattenToLStr(&out, TD(td), &value, 0), kErrNone);
+        EXPECT_EQ(out, given);
+        EXPECT_EQ(BytesOf(out), expected);
+        EXPECT_EQ(DSGetHandleSize(reinterpret_cast<UHandle>(out)), 4 + size);
+        DSDisposeHandle(reinterpret_cast<UHandle>(out));
+      }
+      DeflateData(TD(td), &value, &value + 1);
+    }
+  }
+}
+
 // A string whose count is negative fails the flattening with kErrArg: a string
 // given is left empty, none given stays none, and nothing is left behind.
 TEST_F(FlattenToStringTest, AFailureLeavesTheStringEmpty) {
