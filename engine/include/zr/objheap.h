@@ -135,6 +135,10 @@ ZR_EXPORT MgErr ObjHeapForEach(ObjHeap heap, ObjHeapObjectProc fn);
 // file can be trusted); answered from an index of the heap's objects that
 // the heap code's changes to its blocks renew.
 Bool32 ObjHeapIsObject(ObjHeap heap, int32 object);
+// The same question, answered with the object's length as GetObjSize gives
+// it in *length (left alone for no object): for callers that go on to
+// check an object's length, without the object looked up twice.
+bool ObjHeapObjectLength(ObjHeap heap, int32 object, int32 *length);
 // Converts a heap between the stored big-endian form (direction 0: to
 // machine order) and machine order (any other direction: to stored),
 // calling fn once per used object: 0, 46 at a damaged block, or the first

@@ -560,7 +560,8 @@ int32 PanelOwner(ObjHeap heap, int32 object);
 // the heap's objects or loops (both reported).
 int32 PanelOwnerOfKind(ObjHeap heap, int32 object, int32 classId);
 // The panel's Front Panel object: the top object of the heap's root
-// record; 0 when the heap has none.
+// record; 0 when the heap has none (a top object that is no Front Panel
+// object of the heap, as long as its record, is none).
 int32 PanelFrontPanelOf(ObjHeap heap);
 
 // ---------------------------------------------------------------------

@@ -175,7 +175,7 @@ void ObjHeapForgetLayout(ObjHeap heap) {
 }
 }  // namespace objheap
 
-Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
+bool ObjHeapObjectLength(ObjHeap heap, int32 object, int32 *length) {
   if (!heap || !PlausibleObject(heap, object)) return false;
   const UsedObjectIndex *index = nullptr;
   for (const CachedIndex &cached : tCachedIndexes) {
@@ -188,7 +188,14 @@ Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
   if (!index->Holds(object)) return false;
   // The block's own size word is read again: a used block, long enough.
   const uInt32 sizeWord = Word(heap, object - kBlockHeader);
-  return !IsFreeWord(sizeWord) && LengthOf(sizeWord) >= 4;
+  if (IsFreeWord(sizeWord) || LengthOf(sizeWord) < 4) return false;
+  *length = ObjectLength(sizeWord);
+  return true;
+}
+
+Bool32 ObjHeapIsObject(ObjHeap heap, int32 object) {
+  int32 length = 0;
+  return ObjHeapObjectLength(heap, object, &length);
 }
 
 #undef OH_SOURCE

@@ -20,13 +20,15 @@ int32 ShownObject(ObjHeap heap, int32 entry) {
 namespace panelobj {
 
 bool HoldsRecord(ObjHeap heap, int32 object, int32 length) {
-  return heap && object > 0 && ObjHeapIsObject(heap, object) && GetObjSize(heap, object) >= length;
+  int32 size = 0;
+  return heap && object > 0 && ObjHeapObjectLength(heap, object, &size) && size >= length;
 }
 
 int32 ListCount(ObjHeap heap, int32 list) {
-  if (!HoldsRecord(heap, list, 4)) return -1;
+  int32 size = 0;
+  if (!heap || list <= 0 || !ObjHeapObjectLength(heap, list, &size) || size < 4) return -1;
   const int32 count = *PanelRecord<int32>(heap, list);
-  return count >= 0 && count <= (GetObjSize(heap, list) - 4) / 4 ? count : -1;
+  return count >= 0 && count <= (size - 4) / 4 ? count : -1;
 }
 
 int32 OwnerHolding(ObjHeap heap, int32 object, int32 length) {

@@ -98,7 +98,9 @@ std::vector<int32> ReferenceObjects(ObjHeap heap) {
 }
 
 // Compares the answer for every offset of the heap and a little past it
-// with the reference walk's.
+// with the reference walk's; the question with the length answers the
+// same, with GetObjSize's length for an object and the length untouched
+// for anything else.
 testing::AssertionResult AnswersMatchWalk(ObjHeap heap) {
   const std::vector<int32> objects = ReferenceObjects(heap);
   const int32 end = HandleSize(heap);
@@ -106,6 +108,14 @@ testing::AssertionResult AnswersMatchWalk(ObjHeap heap) {
     const bool expected = std::find(objects.begin(), objects.end(), offset) != objects.end();
     if (bool(ObjHeapIsObject(heap, offset)) != expected)
       return testing::AssertionFailure() << "offset " << offset << " expected " << expected;
+    constexpr int32 kUntouched = -77;
+    int32 length = kUntouched;
+    if (ObjHeapObjectLength(heap, offset, &length) != expected)
+      return testing::AssertionFailure() << "length question at offset " << offset << " expected " << expected;
+    const int32 expectedLength = expected ? GetObjSize(heap, offset) : kUntouched;
+    if (length != expectedLength)
+      return testing::AssertionFailure() << "offset " << offset << " length " << length << " expected "
+                                         << expectedLength;
   }
   return testing::AssertionSuccess();
 }
@@ -200,6 +210,8 @@ TEST_F(ObjHeapWalkTest, IsObjectIsFalseFromAnInsaneBlockOn) {
   ASSERT_TRUE(ObjHeapIsObject(heap, c));
   SetWord(heap, c - 12, SizeWordOf(heap, c) | 1);
   EXPECT_FALSE(ObjHeapIsObject(heap, c));
+  int32 length = 0;
+  EXPECT_FALSE(ObjHeapObjectLength(heap, c, &length));
   SetWord(heap, c - 12, SizeWordOf(heap, c) & ~1u);
   EXPECT_TRUE(ObjHeapIsObject(heap, c));
 }

@@ -37,7 +37,7 @@ using namespace panelobj;
 // when the list has no data controller there.
 int32 PanelControllerAt(ObjHeap heap, int32 position) {
   const int32 panel = PanelFrontPanelOf(heap);
-  if (!HoldsRecord(heap, panel, sizeof(PanelFrontPanel))) return 0;
+  if (!panel) return 0;
   const int32 list = PanelRecord<PanelFrontPanel>(heap, panel)->cluster.elements;
   if (position < 0 || position >= ListCount(heap, list)) return 0;
   const int32 controller = ListEntry(heap, list, position);
@@ -51,7 +51,7 @@ bool IsPanelHeap(ObjHeap heap) { return heap && IsObjHeap(heap) && (*heap)->kind
 
 int32 PanelControllerCount(ObjHeap heap) {
   const int32 panel = PanelFrontPanelOf(heap);
-  if (!HoldsRecord(heap, panel, sizeof(PanelFrontPanel))) return 0;
+  if (!panel) return 0;
   return ListCount(heap, PanelRecord<PanelFrontPanel>(heap, panel)->cluster.elements);
 }
 
