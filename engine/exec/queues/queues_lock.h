@@ -54,13 +54,8 @@ inline bool QueuePathTryTake(ThMutex *m) {
   ThMutexAcquireInline(m);
 }
 
-// The first take swaps the word without reading it first: a lock that is
-// free but was last held on another processor then costs one move of its
-// line, where a read and a swap would cost two (the line shared, then
-// taken over).
 inline void QueuePathAcquire(ThMutex *m) {
-  int32 free = -1;
-  if (!m || __atomic_compare_exchange_n(&m->count, &free, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED)) [[likely]]
+  if (!m || QueuePathTryTake(m)) [[likely]]
     return;
   QueuePathAcquireContended(m);
 }

@@ -48,10 +48,9 @@ TEST_F(QueuePathLockTest, ExcludesTheExportedAcquireOnTheSameLock) {
   EXPECT_EQ(mutex_->count, -1) << "the lock is left taken or with a waiter counted";
 }
 
-// The take's first swap succeeds only on a free lock: one held by the
-// exported acquire, with or without a waiter counted, is not taken until
-// every earlier holder let it go, and the take leaves the word as the
-// exported calls expect it.
+// A lock held by the exported acquire, with or without a waiter counted,
+// is not taken until every earlier holder let it go, and the take leaves
+// the word as the exported calls expect it.
 TEST_F(QueuePathLockTest, TakesAHeldLockOnlyAfterItsRelease) {
   struct Case {
     const char *name;
