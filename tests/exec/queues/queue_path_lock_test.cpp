@@ -5,6 +5,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "exec/queues/queues_lock.h"
@@ -44,6 +46,44 @@ TEST_F(QueuePathLockTest, ExcludesTheExportedAcquireOnTheSameLock) {
   other.join();
   EXPECT_EQ(shared, 2 * kRounds);
   EXPECT_EQ(mutex_->count, -1) << "the lock is left taken or with a waiter counted";
+}
+
+// A lock held by the exported acquire, with or without a waiter counted,
+// is not taken until every earlier holder let it go, and the take leaves
+// the word as the exported calls expect it.
+TEST_F(QueuePathLockTest, TakesAHeldLockOnlyAfterItsRelease) {
+  struct Case {
+    const char *name;
+    int32 earlierHolders;  // 1: held; 2: held and another thread waits for it
+  };
+  for (const Case &c : {Case{"held", 1}, Case{"held with a waiter", 2}}) {
+    SCOPED_TRACE(c.name);
+    ThMutexAcquire(mutex_);
+    std::atomic<int32> released{0}, insideAfter{-1};
+    std::thread waiter;
+    if (c.earlierHolders == 2) {
+      waiter = std::thread([&] {
+        ThMutexAcquire(mutex_);
+        released.fetch_add(1);
+        ThMutexRelease(mutex_);
+      });
+      while (__atomic_load_n(&mutex_->count, __ATOMIC_SEQ_CST) < 1) std::this_thread::yield();
+    }
+    std::thread taker([&] {
+      QueuePathLock hold(mutex_);
+      insideAfter = released.load();
+    });
+    // Long enough for a wrong take to have happened.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(insideAfter.load(), -1) << "taken while held";
+    released.fetch_add(1);
+    ThMutexRelease(mutex_);
+    taker.join();
+    if (waiter.joinable()) waiter.join();
+    EXPECT_GE(insideAfter.load(), 1);
+    EXPECT_EQ(released.load(), c.earlierHolders);
+    EXPECT_EQ(mutex_->count, -1) << "the lock is left taken or with a waiter counted";
+  }
 }
 
 // Both threads run on one processor, so a holder is regularly preempted

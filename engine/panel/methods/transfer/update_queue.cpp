@@ -63,8 +63,9 @@ HeapUpdateQueue *QueueOf(UPtr ds) { return ds ? DSField<HeapUpdateQueue *>(ds, Z
 UHandle OwnHandle(UPtr ds) { return DSField<UHandle>(ds, ZR_DS_SELF_HANDLE); }
 
 // Grows the ring to twice its size, the oldest entry first; false without
-// memory (the ring is then unchanged).
-bool GrowRing(HeapUpdateQueue *q) {
+// memory (the ring is then unchanged). Out of line, as are the writers' other
+// rare paths, so that an append to a ring with room holds nothing else.
+[[gnu::noinline]] bool GrowRing(HeapUpdateQueue *q) {
   const int32 grown = q->capacity > 0 ? q->capacity * 2 : 8;
   if (grown > kMaxRingEntries) return false;
   auto *ring = reinterpret_cast<UpdateQueueEntry *>(DSNewPClr(sizeof(UpdateQueueEntry) * size_t(grown)));
@@ -79,7 +80,7 @@ bool GrowRing(HeapUpdateQueue *q) {
 
 // The queue's code-12 event: the data-space handle and the VI, at delivery
 // level 0, tagged with the poster's nesting level.
-void PostUpdateEvent(UHandle dsHandle, VI *vi, int32 unique) {
+[[gnu::noinline]] void PostUpdateEvent(UHandle dsHandle, VI *vi, int32 unique) {
   (void)WPostVIEvent(kRootWindow, kUpdateQueueEventCode, dsHandle, intptr_t(vi), 0, 0, 0, unique, kLevelAnyDepth,
                      kNestingOfPoster);
 }
@@ -96,6 +97,13 @@ bool OneOfTheVIs(const VI *vi, UHandle dsHandle) {
 void Dropped(const char *why) {
   ++gDrainReport.dropped;
   DWarn("%s", why);
+}
+
+// An entry for a data space without a queue: only a parked call matters,
+// and it goes on at once.
+[[gnu::noinline]] void RunWithoutQueue(UPtr ds, int32 b, int32 type) {
+  if (type == kUQSynchronize && b >= 1 && int64(b) < int64(DSField<int32>(ds, ZR_DS_ELEMENT_COUNT)) + 3)
+    if (QE *qe = QEFromIdx(ds, b)) SchedQE(qe);
 }
 
 // Type 3: the element b of the data space goes back on its run queue.
@@ -192,10 +200,8 @@ void DisposeUpdateQueue(HeapUpdateQueue *queue) {
 extern "C" MgErr UpdateQueueAdd(UPtr ds, int32 a, int32 b, int32 type) {
   if (!ds) return kErrNone;
   HeapUpdateQueue *q = QueueOf(ds);
-  if (!q) {
-    // Without a queue only a parked call matters: it goes on at once.
-    if (type == kUQSynchronize && b >= 1 && int64(b) < int64(DSField<int32>(ds, ZR_DS_ELEMENT_COUNT)) + 3)
-      if (QE *qe = QEFromIdx(ds, b)) SchedQE(qe);
+  if (!q) [[unlikely]] {
+    RunWithoutQueue(ds, b, type);
     return kErrNone;
   }
   const UHandle handle = OwnHandle(ds);
