@@ -58,6 +58,18 @@ TEST_F(FlattenStringsTest, StringArraysIntoEmptyValues) {
   const Bytes td = Array({-1}, Str()).Native();
   Texts many;
   for (int i = 0; i < 300; ++i) many.push_back(std::string(size_t(i % 40), char('a' + i % 26)));
+  // count texts with bytes, but for those whose places are listed, which
+  // are empty: around the 256 strings the reader sizes at once, with empty
+  // strings where those batches end and start and a stretch of them longer
+  // than one.
+  auto texts = [](int count, std::vector<int> empty) {
+    Texts out;
+    for (int i = 0; i < count; ++i)
+      out.push_back(std::find(empty.begin(), empty.end(), i) != empty.end() ? "" : std::string(size_t(1 + i % 5), 'k'));
+    return out;
+  };
+  Texts longEmptyStretch = texts(700, {});
+  std::fill(longEmptyStretch.begin() + 100, longEmptyStretch.begin() + 500, "");
   const std::vector<Texts> rows = {
       {},
       {""},
@@ -66,6 +78,12 @@ TEST_F(FlattenStringsTest, StringArraysIntoEmptyValues) {
       {std::string(100, 'x'), "", "y"},
       {"eight ch", "sixteen bytes ok", "seventeen bytes!!"},
       many,
+      texts(255, {}),
+      texts(256, {}),
+      texts(257, {}),
+      texts(513, {0, 255, 256, 511, 512}),
+      texts(600, {254, 255, 257}),
+      longEmptyStretch,
   };
   for (const Texts &texts : rows) {
     SCOPED_TRACE(texts.size());
