@@ -21,12 +21,13 @@ namespace panelobj {
 
 bool HoldsRecord(ObjHeap heap, int32 object, int32 length) {
   int32 size = 0;
-  return heap && object > 0 && ObjHeapObjectLength(heap, object, &size) && size >= length;
+  // The look-up refuses no heap and offsets that cannot name an object.
+  return ObjHeapObjectLength(heap, object, &size) && size >= length;
 }
 
 int32 ListCount(ObjHeap heap, int32 list) {
   int32 size = 0;
-  if (!heap || list <= 0 || !ObjHeapObjectLength(heap, list, &size) || size < 4) return -1;
+  if (!ObjHeapObjectLength(heap, list, &size) || size < 4) return -1;
   const int32 count = *PanelRecord<int32>(heap, list);
   return count >= 0 && count <= (size - 4) / 4 ? count : -1;
 }
