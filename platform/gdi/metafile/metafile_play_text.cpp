@@ -82,7 +82,9 @@ bool Player::TextRecord(Record &r) {
     for (uint32_t i = 0; i < count; ++i) {
       position += r.S32(advancesAt + advanceBytes * i);
       const int next = int(std::lround(std::clamp(double(position) * scale, -kCoordinateReach, kCoordinateReach)));
-      advances[i] = next - previous;
+      // Places lie within the reach either way, so a step may be one more
+      // than an int holds: it is held at the largest.
+      advances[i] = int(std::min<int64_t>(int64_t(next) - previous, INT32_MAX));
       previous = next;
     }
     width = previous;

@@ -172,4 +172,17 @@ TEST_F(MetafilePlayTextTest, TextOfGlyphIndicesIsPassedOver) {
   ASSERT_TRUE(PlayBytes(w.Finish(), canvas.dc(), RECT{0, 0, 24, 12}));
   EXPECT_TRUE(Shows("indices", canvas, kAiW));
 }
+
+// Advances that take one character's place from the far left of the
+// reach to its far right at twice the frame: the step between them is
+// one more than an int holds. It is held at the largest, and the target
+// refuses a text that long, which the playback reports.
+TEST_F(MetafilePlayTextTest, AdvancesAcrossTheWholeReachAreRefused) {
+  ew::EmfWriter w = ew::EmfWriter::ForPixels(24, 12);
+  w.CreateFont(1, 10, FW_NORMAL, u"ZrTest").SelectObject(1).Value(ew::kSetBkMode, TRANSPARENT);
+  w.TextOutW({1, 1}, u"AiW", 0, {0, 0, 0, 0}, {-0x20000001, 0x40000002, 6});
+  Canvas wide(24, 12);
+  const bool played = PlayBytes(w.Finish(), wide.dc(), RECT{0, 0, 48, 24});
+  EXPECT_FALSE(played);
+}
 }  // namespace metafile_play_text_test
