@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
+#include "panel/draw/display_internal.h"
 #include "tests/panel/display_val_fixture.h"
 #include "tests/panel/panel_draw_fixture.h"
 #include "tests/panel/value_text_fixture.h"
@@ -210,6 +211,52 @@ TEST_F(DisplayValTest, VisibilityFollowsOwnersPagesAndHosts) {
   EXPECT_EQ(TextOf(text), "");
   SubPanelForgetHeap(inserted);
   EXPECT_EQ(DisposeObjHeap(inserted), kErrNone);
+}
+
+// While a control's display hands its value to its parts, a part it owns
+// is seen unless hidden itself; the mark says nothing of objects owned
+// elsewhere, nor of the same offset in another heap. A number whose text
+// is hidden shows nothing.
+TEST_F(DisplayValTest, APartOfAControlFoundVisibleIsSeenUnlessHidden) {
+  int32 content = 0;
+  const int32 cluster = Cluster(0, D(0, 0, 40, 20), D(1, 1, 38, 18), kWhite, &content);
+  (void)OnPanel(cluster);
+  int32 inClusterText = 0;
+  const int32 inCluster = Numeric(cluster, tdb::Scalar(0x05), D(2, 2, 10, 10), "%x", &inClusterText);
+  AppendTo(cluster, offsetof(PanelCluster, elements), inCluster);
+  int32 text = 0;
+  const int32 number = Numeric(0, tdb::Scalar(0x05), D(0, 30, 16, 10), "%x", &text);
+  const int32 dco = OnPanel(number);
+  ObjHeap other = paneltest::NewPanelHeap();
+  const struct {
+    const char *what;
+    ObjHeap seenHeap;
+    int32 seen;
+    int32 object;
+    int32 hide;  // object hidden for the case, 0 none
+    Bool32 visible;
+  } cases[] = {
+      {"a part of the control", heap_, number, text, 0, 1},
+      {"a hidden part of the control", heap_, number, text, text, 0},
+      {"a part of another control in a hidden cluster", heap_, number, inClusterText, cluster, 0},
+      {"the owner's offset marked in another heap", other, inCluster, inClusterText, cluster, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.hide) PanelPartOf(heap_, c.hide)->flags |= kPartHidden;
+    {
+      const paneldisplay::SeenControlScope seen(c.seenHeap, c.seen);
+      EXPECT_EQ(paneldisplay::VisibleOnPanel(heap_, c.object), c.visible);
+    }
+    if (c.hide) PanelPartOf(heap_, c.hide)->flags &= ~kPartHidden;
+  }
+  PanelPartOf(heap_, text)->flags |= kPartHidden;
+  const uInt8 ab = 171;
+  CountingDraws counting;
+  EXPECT_EQ(oDisplayVal(heap_, dco, 0, ObjArg(&ab)), 0);
+  EXPECT_EQ(counting.count.calls, 0);
+  EXPECT_EQ(TextOf(text), "");
+  EXPECT_EQ(DisposeObjHeap(other), kErrNone);
 }
 
 // A decoration showing one of its pictures takes the index as an unsigned

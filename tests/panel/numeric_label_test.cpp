@@ -3,11 +3,13 @@
 // and a numeric label that draws its owner's value in its own format, a
 // formatted multi-label that shows it in angle brackets.
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
+#include "manager/format/format_internal.h"
 #include "tests/data/type_heap/type_heap_fixture.h"
 #include "tests/panel/panel_draw_fixture.h"
 #include "tests/panel/value_text_fixture.h"
@@ -69,6 +71,62 @@ TEST_F(NumericLabelFormatTest, ValuesAreWrittenByTheirFormat) {
     const auto [result, text] = Format(c.format, c.type, c.data);
     EXPECT_EQ(result, 0) << c.format << " -> " << c.text;
     EXPECT_EQ(text, c.text) << c.format;
+  }
+}
+
+// "%d" alone, the common format, writes what the general walk of the
+// format writes for its code, at the edges of every integer type and for
+// reals (rounded to an integer) and the odd values of reals.
+TEST_F(NumericLabelFormatTest, PlainDecimalWritesWhatTheFormatWalkWrites) {
+  struct Case {
+    int32 code;
+    std::vector<uInt8> bytes;  // the value in machine order
+    const char *text;          // null: whatever the walk writes
+  };
+  auto bytesOf = [](auto value) {
+    std::vector<uInt8> b(sizeof value);
+    std::memcpy(b.data(), &value, sizeof value);
+    return b;
+  };
+  const Case cases[] = {
+      {0x01, bytesOf(int8(-128)), "-128"},
+      {0x01, bytesOf(int8(127)), "127"},
+      {0x02, bytesOf(int16(-32768)), "-32768"},
+      {0x02, bytesOf(int16(32767)), "32767"},
+      {0x03, bytesOf(int32(0)), "0"},
+      {0x03, bytesOf(int32(-1)), "-1"},
+      {0x03, bytesOf(int32(-2147483647 - 1)), "-2147483648"},
+      {0x03, bytesOf(int32(2147483647)), "2147483647"},
+      {0x04, bytesOf(int64(-9223372036854775807LL - 1)), "-9223372036854775808"},
+      {0x04, bytesOf(int64(9223372036854775807LL)), "9223372036854775807"},
+      {0x05, bytesOf(uInt8(255)), "255"},
+      {0x06, bytesOf(uInt16(65535)), "65535"},
+      {0x07, bytesOf(uInt32(4294967295u)), "4294967295"},
+      {0x08, bytesOf(uInt64(18446744073709551615ULL)), "18446744073709551615"},
+      {0x09, bytesOf(float(2.5f)), nullptr},
+      {0x09, bytesOf(float(-3.0e9f)), nullptr},
+      {0x0A, bytesOf(double(-1.5)), nullptr},
+      {0x0A, bytesOf(double(1.0e300)), nullptr},
+      {0x0A, bytesOf(std::numeric_limits<double>::quiet_NaN()), nullptr},
+      {0x0A, bytesOf(-std::numeric_limits<double>::infinity()), nullptr},
+      {0x0B, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}, nullptr},  // extended 1.0
+  };
+  static const uInt8 kPlain[] = {'%', 'd'};
+  for (const Case &c : cases) {
+    const tdb::Desc type = tdb::Scalar(uInt8(c.code));
+    const std::vector<uInt8> td = type.Native();
+    uInt8 value[16] = {};
+    std::memcpy(value, c.bytes.data(), c.bytes.size());
+    FormatCodeIter iter(kPlain, 2);
+    LStrHandle walked = nullptr;
+    ASSERT_EQ(FormatOneItem(iter, &walked, td.data(), value, nullptr, 0), 0) << c.code;
+    const auto [result, text] = Format("%d", type, value);
+    EXPECT_EQ(result, 0) << c.code;
+    EXPECT_EQ(text, Of(walked)) << "type " << c.code;
+    if (c.text) {
+      EXPECT_EQ(text, c.text) << "type " << c.code;
+    }
+    value_text_fixture::Dispose(walked);
   }
 }
 

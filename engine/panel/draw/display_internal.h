@@ -31,6 +31,23 @@ const TypeDesc *KnownControlValueType(ObjHeap heap, int32 control);
 // one of the heap's objects (a method past its entry check): the owners
 // are checked as there.
 Bool32 VisibleOnPanel(ObjHeap heap, int32 object);
+// Marks, for as long as it lives, a control that its DisplayVal has just
+// found visible (VisibleOnPanel) while it hands its value to its parts:
+// a part it owns directly is then seen unless the part is hidden itself,
+// and its owners are not walked again. Displays are shown on the main
+// thread; marks nest as the parts' own displays do.
+class SeenControlScope {
+ public:
+  SeenControlScope(ObjHeap heap, int32 control);
+  ~SeenControlScope();
+  SeenControlScope(const SeenControlScope &) = delete;
+  SeenControlScope &operator=(const SeenControlScope &) = delete;
+
+ private:
+  ObjHeap savedHeap_;
+  int32 savedControl_;
+};
+
 // Whether old and new values of the type are equal: a byte comparison
 // over the type's data size; for strings and paths the handles' sizes
 // and contents (a missing handle has size 0). Without a type (or old

@@ -51,6 +51,10 @@ constexpr uInt32 kRangeStateBits = 0xC;
 
 PanelDisplayReport gDisplayReport;
 
+// The control SeenControlScope marks (none: a null heap).
+ObjHeap gSeenHeap = nullptr;
+int32 gSeenControl = 0;
+
 const void *Ptr(ObjArg a) { return reinterpret_cast<const void *>(a); }
 
 // The DDO's range-flags word, for a control record long enough; Known
@@ -184,6 +188,15 @@ const void *RadioOld(ObjHeap, int32, int32 k, const void *, void *s) {
 }  // namespace
 
 namespace paneldisplay {
+
+SeenControlScope::SeenControlScope(ObjHeap heap, int32 control) : savedHeap_(gSeenHeap), savedControl_(gSeenControl) {
+  gSeenHeap = heap;
+  gSeenControl = control;
+}
+SeenControlScope::~SeenControlScope() {
+  gSeenHeap = savedHeap_;
+  gSeenControl = savedControl_;
+}
 
 void CountBadPlace() { ++gDisplayReport.badPlace; }
 void CountCellWalkCut() { ++gDisplayReport.cellWalksCut; }
@@ -324,6 +337,9 @@ Bool32 IsObjVisibleOnPanel(ObjHeap heap, int32 object) {
 Bool32 paneldisplay::VisibleOnPanel(ObjHeap heap, int32 object) {
   if (!KnownHolds(heap, object, kOwnedRecord)) return 0;
   if (PanelRecord<PanelPart>(heap, object)->flags & kPartHidden) return 0;
+  // A part of the control just found visible (no page: a control) is seen
+  // as the walk from it would find.
+  if (heap == gSeenHeap && PanelRecord<PanelPart>(heap, object)->owner == gSeenControl) return 1;
   // A panel shown inside a subpanel control is seen only while its host
   // is.
   // Hosts nest at most as deep as panels are drawn; a loop of insertions
@@ -432,6 +448,7 @@ int32 StdNumMethDisplayVal(ObjHeap heap, int32 control, ObjArg oldData, ObjArg n
   int32 result = 0;
   if (!DisplayValBegins(heap, control, Ptr(oldData), Ptr(newData), "StdNumMeth", true, &result)) return result;
   SwitchScope defer(&gDeferDisplayDraw, 0);
+  const SeenControlScope seen(heap, control);
   return PartDisplayVal(heap, control, kPartNumericText, Ptr(oldData), Ptr(newData));
 }
 

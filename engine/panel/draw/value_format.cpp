@@ -209,6 +209,23 @@ int32 FormatItem(const FormatCodeIter &iter, std::string *out, const TypeDesc *t
   return FormatNumberItem(iter, out, code, value, heap, object);
 }
 
+// Whether the format is "%d" alone, the common format of integer displays.
+bool IsPlainDecimal(LStrHandle format, int32 length) {
+  return length == 2 && (**format).str[0] == '%' && (**format).str[1] == 'd';
+}
+
+// "%d" of an integer or a real of no unit: the number text of the signed
+// integer code with no padding or sign added, as FormatNumberItem writes
+// it, without walking the format.
+int32 PlainDecimalToString(LStrHandle *out, int32 code, const void *data) {
+  uInt8 value[16] = {};
+  if (data) std::memcpy(value, data, size_t(NumTypeSize(code)));
+  char buffer[kNumberBuffer];
+  const int32 length =
+      NumToTextCore(value, code, kKFamilySigned, buffer, kNumberBuffer, DefaultDecimalSeparator(), nullptr);
+  return LStrFromPtr(out, std::max(length, 0), buffer);
+}
+
 }  // namespace
 
 int32 LiveStringLength(LStrHandle string) {
@@ -231,6 +248,8 @@ int32 FormatDataToString(LStrHandle format, LStrHandle *out, const TypeDesc *typ
     return 1;
   }
   const int32 length = LiveStringLength(format);
+  // Integers and reals of no unit (a time stamp's code lies above them).
+  if (IsPlainDecimal(format, length) && code <= kNumExtended) return PlainDecimalToString(out, code, data);
   FormatCodeIter iter(length > 0 ? (**format).str : nullptr, length);
   std::string text;
   int32 result = 0;
