@@ -127,6 +127,10 @@ class MechUnit {
   // Reads the held value(s) into output: slot 1 of the unit's methods.
   [[nodiscard]] virtual MgErr ReadOut(const TypeDesc *td, void *output, bool copy) = 0;
 
+  // The lock in lockStorage, null until made: read before the lock is
+  // taken, so not on the lock's line, which it would bring over shared
+  // just before the take wants it exclusive.
+  ThMutex *mutex = nullptr;
   // The unit's lock and all that a transfer reads or writes under it but
   // the elements and the waiter lists, on one cache line: a producer and a
   // consumer on two processors pass the line to each other on every
@@ -134,7 +138,6 @@ class MechUnit {
   alignas(64) ThMutex lockStorage{};
   MechBuffer buffer;
   int32 destroyed = 0;
-  ThMutex *mutex = nullptr;  // the lock in lockStorage, null until made
   int32 lastSequence = 0;
   SynchRec removeWaiters;
   SynchRec insertWaiters;
