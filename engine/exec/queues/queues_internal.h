@@ -108,18 +108,13 @@ class MechBuffer {
   void DeflateSlots(uInt8 *block, int32 first, int32 last);
   [[nodiscard]] MgErr Allocate(int32 capacity, uInt8 **block);
 
-  // What a transfer only reads, apart from the indices and the count that
-  // every transfer writes: on a line of their own, the producer's and the
-  // consumer's writes leave these lines (and the unit's fields after the
-  // buffer) shared in both processors' caches instead of moving them
-  // between the two on every element.
   int32 elementSize_ = 0;
   TypeDesc *td_ = nullptr;
   int32 capacity_ = 0;
   int32 maximum_ = kMechUnbounded;
   uInt8 *storage_ = nullptr;
   int32 lossy_ = 0;
-  alignas(64) int32 writeIndex_ = 0;
+  int32 writeIndex_ = 0;
   int32 readIndex_ = 0;
   int32 count_ = 0;
 };
@@ -132,14 +127,22 @@ class MechUnit {
   // Reads the held value(s) into output: slot 1 of the unit's methods.
   [[nodiscard]] virtual MgErr ReadOut(const TypeDesc *td, void *output, bool copy) = 0;
 
+  // The lock in lockStorage, null until made: read before the lock is
+  // taken, so not on the lock's line, which it would bring over shared
+  // just before the take wants it exclusive.
+  ThMutex *mutex = nullptr;
+  // The unit's lock and all that a transfer reads or writes under it but
+  // the elements and the waiter lists, on one cache line: a producer and a
+  // consumer on two processors pass the line to each other on every
+  // transfer, and a lock on a line of its own would make that two lines.
+  alignas(64) ThMutex lockStorage{};
   MechBuffer buffer;
   int32 destroyed = 0;
+  int32 lastSequence = 0;
   SynchRec removeWaiters;
   SynchRec insertWaiters;
-  ThMutex *mutex = nullptr;
   LStrHandle name = nullptr;
   int32 refnums = 1;
-  int32 lastSequence = 0;
 };
 
 class QueueUnit final : public MechUnit {

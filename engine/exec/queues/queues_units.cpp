@@ -28,17 +28,17 @@ MechUnit::MechUnit(LStrHandle nameIn, int32 initialCapacity, int32 maximum, cons
     if (!name) ZR_THROW(kErrMemFull, "Out of memory when copying name in MechUnit");
     std::memcpy(*name, *nameIn, size_t(length) + sizeof(int32));
   }
-  if (MgErr err = ThMutexCreate(&mutex, "MechUnit")) {
+  if (MgErr err = ThMutexInitAt(&lockStorage)) {
     if (name) DSDisposeHandle(reinterpret_cast<UHandle>(name));
     name = nullptr;
-    mutex = nullptr;
     ZR_THROW(err, "Failed create mutex in MechUnit");
   }
+  mutex = &lockStorage;
 }
 
 MechUnit::~MechUnit() {
   if (name) DSDisposeHandle(reinterpret_cast<UHandle>(name));
-  if (mutex) ThMutexDestroy(mutex);
+  if (mutex) (void)ThMutexFinishAt(mutex);
 }
 
 MgErr QueueUnit::ReadOut(const TypeDesc *td, void *output, bool copy) {

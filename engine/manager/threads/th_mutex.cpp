@@ -14,33 +14,43 @@
 #include "zr/memory.h"
 #include "zr/thread.h"
 
+MgErr ThMutexInitAt(ThMutex *m) {
+  m->count = -1;
+  if (MgErr err = ThEventCreate(&m->event, nullptr, 0)) {
+    m->event = nullptr;
+    return err;
+  }
+  m->tag = kThMutexTag;
+  return kErrNone;
+}
+
+bool ThMutexFinishAt(ThMutex *m) {
+  if (m->tag != kThMutexTag) {
+    DWarn("bad mutex verifier in ThMutexDestroy");
+    return false;
+  }
+  m->tag = 0;
+  ThEventDestroy(m->event);
+  return true;
+}
+
 MgErr ThMutexCreate(ThMutex **out, const char * /*name: documentation only*/) {
   ThMutex *m = reinterpret_cast<ThMutex *>(DSNewPClr(sizeof(ThMutex)));
   if (!m) {
     *out = nullptr;
     return kErrMemFull;
   }
-  m->count = -1;
-  MgErr err = ThEventCreate(&m->event, nullptr, 0);
-  if (err) {
+  if (MgErr err = ThMutexInitAt(m)) {
     DSDisposePtr(reinterpret_cast<UPtr>(m));
     *out = nullptr;
     return err;
   }
-  m->tag = kThMutexTag;
   *out = m;
   return kErrNone;
 }
 
 MgErr ThMutexDestroy(ThMutex *m) {
-  if (!m) return kErrNone;
-  if (m->tag != kThMutexTag) {
-    DWarn("bad mutex verifier in ThMutexDestroy");
-    return kErrNone;
-  }
-  m->tag = 0;
-  ThEventDestroy(m->event);
-  DSDisposePtr(reinterpret_cast<UPtr>(m));
+  if (m && ThMutexFinishAt(m)) DSDisposePtr(reinterpret_cast<UPtr>(m));
   return kErrNone;
 }
 

@@ -38,6 +38,14 @@ static_assert(offsetof(ThMutex, count) == 0);
 static_assert(offsetof(ThMutex, event) == 4);
 static_assert(offsetof(ThMutex, tag) == 8);
 
+// A mutex made in storage its owner keeps, for a lock that must lie on
+// the same cache line as the data it guards: ThMutexCreate and
+// ThMutexDestroy without the allocation. InitAt answers 0 or the event's
+// error (the mutex is then unusable); FinishAt answers false, with a
+// warning, for storage that holds no live mutex.
+[[nodiscard]] MgErr ThMutexInitAt(ThMutex *m);
+bool ThMutexFinishAt(ThMutex *m);
+
 // ThMutexAcquire and ThMutexRelease, inline for the engine's own hot paths
 // (the memory zones). The thread that moves the count from -1 owns the
 // lock; a release that leaves it at 0 or more hands it to one waiter.

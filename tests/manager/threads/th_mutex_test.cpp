@@ -116,6 +116,35 @@ TEST_F(ThMutexTest, SleepingAcquirerIsWokenByRelease) {
   ThMutexDestroy(m);
 }
 
+// A mutex made in storage of the caller's starts free, excludes like an
+// allocated one, and is finished once: a second finish finds no live mutex.
+TEST_F(ThMutexTest, MutexMadeInPlaceExcludesAndFinishesOnce) {
+  ThMutex m{};
+  ASSERT_EQ(ThMutexInitAt(&m), 0);
+  EXPECT_EQ(m.tag, FourCharTag("Mutx"));
+  EXPECT_EQ(m.count, -1);
+  ASSERT_NE(m.event, nullptr);
+  constexpr int kThreads = 4;
+  constexpr int kIterations = 20000;
+  long counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kIterations; ++i) {
+        ThMutexLock hold(&m);
+        ++counter;
+      }
+    });
+  }
+  for (auto &t : threads) t.join();
+  EXPECT_EQ(counter, long(kThreads) * kIterations);
+  EXPECT_EQ(m.count, -1);
+  EXPECT_TRUE(ThMutexFinishAt(&m));
+  EXPECT_EQ(m.tag, 0u);
+  std::string text = CaptureDebugOutput([&] { EXPECT_FALSE(ThMutexFinishAt(&m)); });
+  EXPECT_NE(text.find("bad mutex verifier"), std::string::npos) << text;
+}
+
 TEST_F(ThMutexTest, NullMutexIsIgnored) {
   ThMutexAcquire(nullptr);
   ThMutexRelease(nullptr);
