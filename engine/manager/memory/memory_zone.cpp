@@ -183,11 +183,30 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
     const int32 n = std::min(count - taken, zone.freeCount);
     if (n <= 0) break;
     UHandle h = zone.freeHead;
+    // Each master pointer's place is known only once the one before it is
+    // read, so a walk that waited for each read would take the chain one
+    // load at a time. Master pointers freed one after another lie one
+    // after another in the chain, a word apart, up or down: the walk
+    // steps on as far as it stepped last and checks the step against the
+    // read, taking the read's where they differ. The check is a branch,
+    // which the processor foresees, so the next place does not wait for
+    // the read. The compiler is kept from seeing that the step checked
+    // is the step taken, which would have it take the read's every time
+    // (and wait for it), and from turning the branch into a choice that
+    // waits.
+    ptrdiff_t step = 0;
     for (int32 k = 0; k < n; ++k) {
       handles[taken + k] = h;
-      UHandle next = NextFree(h);
+      const UHandle next = NextFree(h);
       *h = nullptr;
-      h = next;
+      UHandle guess = h + step, checked = guess;
+      asm("" : "+r"(checked));
+      if (next != checked) [[unlikely]] {
+        asm volatile("");
+        step = next - h;
+        guess = next;
+      }
+      h = guess;
     }
     zone.freeHead = h;
     zone.freeCount -= n;

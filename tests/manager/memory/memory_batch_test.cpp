@@ -24,15 +24,6 @@ MemCounters Counters() {
   return c;
 }
 
-// The handles count single allocations of 4 bytes would give next; the
-// free chain is left as it was.
-std::vector<UHandle> NextSingleHandles(size_t count) {
-  std::vector<UHandle> handles;
-  for (size_t i = 0; i < count; ++i) handles.push_back(DSNewHandle(4));
-  for (size_t i = count; i-- > 0;) EXPECT_EQ(DSDisposeHandle(handles[i]), kErrNone);
-  return handles;
-}
-
 TEST_F(MemoryBatchTest, MakesTheHandlesSingleAllocationsWould) {
   std::vector<int32> many(25000);
   for (size_t i = 0; i < many.size(); ++i) many[i] = int32(i % 41);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "zr/memory.h"
 
 class MemoryTest : public ::testing::Test {
@@ -22,4 +24,13 @@ inline bool HasPattern(const uInt8 *p, int32 n, int seed) {
   for (int32 i = 0; i < n; ++i)
     if (p[i] != uInt8(seed + i * 7)) return false;
   return true;
+}
+
+// The handles count single allocations of 4 bytes would give next; the
+// free chain is left as it was.
+inline std::vector<UHandle> NextSingleHandles(size_t count) {
+  std::vector<UHandle> handles;
+  for (size_t i = 0; i < count; ++i) handles.push_back(DSNewHandle(4));
+  for (size_t i = count; i-- > 0;) EXPECT_EQ(DSDisposeHandle(handles[i]), kErrNone);
+  return handles;
 }
