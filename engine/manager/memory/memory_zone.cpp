@@ -193,17 +193,18 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
     // the read. The compiler is kept from seeing that the step checked
     // is the step taken, which would have it take the read's every time
     // (and wait for it), and from turning the branch into a choice that
-    // waits.
-    ptrdiff_t step = 0;
+    // waits. The step is reckoned in address bytes: the chain's blocks
+    // are apart, and a guess may point nowhere until it is checked.
+    uintptr_t step = 0;
     for (int32 k = 0; k < n; ++k) {
       handles[taken + k] = h;
       const UHandle next = NextFree(h);
       *h = nullptr;
-      UHandle guess = h + step, checked = guess;
+      UHandle guess = reinterpret_cast<UHandle>(reinterpret_cast<uintptr_t>(h) + step), checked = guess;
       asm("" : "+r"(checked));
       if (next != checked) [[unlikely]] {
         asm volatile("");
-        step = next - h;
+        step = reinterpret_cast<uintptr_t>(next) - reinterpret_cast<uintptr_t>(h);
         guess = next;
       }
       h = guess;
