@@ -753,6 +753,22 @@ TEST_F(UpdateDrainTest, ValuesAreMovedAndShownOnlyWhenTheyChanged) {
   EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
 }
 
+// A panel that defers its updates takes the drained value into the
+// operate data and only invalidates the control, whose text stays as it
+// was until the panel draws again; the next value after it stops
+// deferring is drawn.
+TEST_F(UpdateDrainTest, APanelThatDefersItsUpdatesIsOnlyInvalidatedByTheDrain) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  ASSERT_EQ(TextOf(text), "A");
+  PanelPartOf(heap_, panel_)->flags |= kFrontPanelDeferUpdates;
+  EXPECT_EQ(WriteAndDrain(171), 0);
+  EXPECT_EQ(Copy(kCopyValue), 171);
+  EXPECT_EQ(TextOf(text), "A");
+  PanelPartOf(heap_, panel_)->flags &= ~kFrontPanelDeferUpdates;
+  EXPECT_GT(WriteAndDrain(12), 0);
+  EXPECT_EQ(TextOf(text), "C");
+}
+
 // With the panel closed a write waits in the transfer copy with a diagram
 // value waiting and queues nothing; opening the panel reads and shows it.
 TEST_F(UpdateDrainTest, AClosedPanelShowsTheWaitingValueWhenItOpens) {

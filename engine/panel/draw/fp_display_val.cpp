@@ -70,10 +70,14 @@ bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void 
 
 int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
   if (!heap || !HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  return FPDisplayValOnPanel(heap, object, PanelFrontPanelOf(heap), oldData, newData);
+}
+
+int32 paneldraw::FPDisplayValOnPanel(ObjHeap heap, int32 object, int32 panel, const void *oldData,
+                                     const void *newData) {
   // PanelFrontPanelOf answers only a panel record of the heap long enough
   // for its part words.
   static_assert(sizeof(PanelFrontPanel) >= sizeof(PanelPart));
-  const int32 panel = PanelFrontPanelOf(heap);
   const bool defers = IsFrontPanelHeap(heap) && panel && (Rec(heap, panel)->flags & kFrontPanelDeferUpdates);
   // Seen or not, an unchanged value shows nothing, unless the panel
   // defers its updates (it invalidates the control whatever the value).
