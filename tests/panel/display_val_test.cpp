@@ -259,6 +259,62 @@ TEST_F(DisplayValTest, APartOfAControlFoundVisibleIsSeenUnlessHidden) {
   EXPECT_EQ(DisposeObjHeap(other), kErrNone);
 }
 
+// A control whose values its data controller's display found different
+// is shown without comparing them again, and its text is formatted by
+// the type the comparison used; the mark says nothing of another
+// control, another heap or other values, which are compared and
+// formatted by their own control's type.
+TEST_F(DisplayValTest, ValuesComparedAsDifferentAreShownOnlyForTheMarkedControlAndValues) {
+  int32 text = 0;
+  const int32 number = Numeric(0, tdb::Scalar(0x05), D(0, 0, 16, 10), "%x", &text);
+  const int32 dco = OnPanel(number);
+  int32 otherText = 0;
+  const int32 otherNumber = Numeric(0, tdb::Scalar(0x05), D(0, 30, 16, 10), "%x", &otherText);
+  (void)OnPanel(otherNumber);
+  ObjHeap other = paneltest::NewPanelHeap();
+  // A U8 reads 0xAB of these bytes, an I32 (in machine order) 0x1AB.
+  const uInt8 value[4] = {0xAB, 0x01, 0, 0}, same[4] = {0xAB, 0x01, 0, 0}, elsewhere[4] = {0xAB, 0x01, 0, 0};
+  const std::vector<uInt8> i32 = tdb::Scalar(TypeCode::I32).Native();
+  ASSERT_EQ(oDisplayVal(heap_, dco, 0, ObjArg(value)), 0);
+  ASSERT_EQ(TextOf(text), "AB");
+  const struct {
+    const char *what;
+    ObjHeap markedHeap;
+    int32 marked;
+    const void *markedOld, *markedNew;
+    bool draws;
+    const char *shown;
+  } cases[] = {
+      {"the marked control and values", heap_, number, same, value, true, "1AB"},
+      {"another control marked", heap_, otherNumber, same, value, false, "AB"},
+      {"the control's offset marked in another heap", other, number, same, value, false, "AB"},
+      {"other old values marked", heap_, number, elsewhere, value, false, "AB"},
+      {"other new values marked", heap_, number, same, elsewhere, false, "AB"},
+      {"no control marked", heap_, 0, same, value, false, "AB"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    CountingDraws counting;
+    {
+      const paneldisplay::ComparedValueScope compared(c.markedHeap, c.marked, i32.data(), c.markedOld, c.markedNew);
+      EXPECT_EQ(oDisplayVal(heap_, dco, ObjArg(same), ObjArg(value)), 0);
+    }
+    EXPECT_EQ(counting.count.calls > 0, c.draws);
+    EXPECT_EQ(TextOf(text), c.shown);
+    // Shown again by its own type without the mark.
+    ASSERT_EQ(oDisplayVal(heap_, dco, 0, ObjArg(value)), 0);
+    ASSERT_EQ(TextOf(text), "AB");
+  }
+  // Without an old value nothing is compared: a type marked for other new
+  // values is not taken.
+  {
+    const paneldisplay::ComparedValueScope compared(heap_, number, i32.data(), same, elsewhere);
+    EXPECT_EQ(oDisplayVal(heap_, dco, 0, ObjArg(value)), 0);
+  }
+  EXPECT_EQ(TextOf(text), "AB");
+  EXPECT_EQ(DisposeObjHeap(other), kErrNone);
+}
+
 // A decoration showing one of its pictures takes the index as an unsigned
 // 16-bit number pinned to its pictures: -1 shows the last. The same index
 // again draws nothing, unless the object walks an array's cells (its
@@ -695,6 +751,22 @@ TEST_F(UpdateDrainTest, ValuesAreMovedAndShownOnlyWhenTheyChanged) {
   EXPECT_EQ(WriteAndDrain(171), 0);
   EXPECT_EQ(UpdateDrainReportCounts().shown, 3);
   EXPECT_EQ(UpdateDrainReportCounts().dropped, 0);
+}
+
+// A panel that defers its updates takes the drained value into the
+// operate data and only invalidates the control, whose text stays as it
+// was until the panel draws again; the next value after it stops
+// deferring is drawn.
+TEST_F(UpdateDrainTest, APanelThatDefersItsUpdatesIsOnlyInvalidatedByTheDrain) {
+  EXPECT_GT(WriteAndDrain(10), 0);
+  ASSERT_EQ(TextOf(text), "A");
+  PanelPartOf(heap_, panel_)->flags |= kFrontPanelDeferUpdates;
+  EXPECT_EQ(WriteAndDrain(171), 0);
+  EXPECT_EQ(Copy(kCopyValue), 171);
+  EXPECT_EQ(TextOf(text), "A");
+  PanelPartOf(heap_, panel_)->flags &= ~kFrontPanelDeferUpdates;
+  EXPECT_GT(WriteAndDrain(12), 0);
+  EXPECT_EQ(TextOf(text), "C");
 }
 
 // With the panel closed a write waits in the transfer copy with a diagram

@@ -48,6 +48,36 @@ class SeenControlScope {
   int32 savedControl_;
 };
 
+// Marks, for as long as it lives, a control whose old and new values (at
+// these addresses) its data controller's display has just compared by
+// the control's value type and found different: the control's DisplayVal
+// does not compare them again, and its parts shown with the new value
+// take the type from here. A null control marks nothing. Displays are
+// shown on the main thread; marks nest.
+class ComparedValueScope {
+ public:
+  ComparedValueScope(ObjHeap heap, int32 control, const TypeDesc *type, const void *oldData, const void *newData);
+  ~ComparedValueScope();
+  ComparedValueScope(const ComparedValueScope &) = delete;
+  ComparedValueScope &operator=(const ComparedValueScope &) = delete;
+
+ private:
+  const ComparedValueScope *outer_;
+  ObjHeap heap_;
+  int32 control_;
+  const TypeDesc *type_;
+  const void *oldData_;
+  const void *newData_;
+  friend bool ComparedAsDifferent(ObjHeap, int32, const void *, const void *);
+  friend const TypeDesc *ShownValueType(ObjHeap, int32, const void *);
+};
+// Whether the innermost ComparedValueScope marks these values of the
+// control as different.
+bool ComparedAsDifferent(ObjHeap heap, int32 control, const void *oldData, const void *newData);
+// KnownControlValueType of a control shown with this new value: the type
+// the innermost ComparedValueScope holds for it, or looked up.
+const TypeDesc *ShownValueType(ObjHeap heap, int32 control, const void *newData);
+
 // Whether old and new values of the type are equal: a byte comparison
 // over the type's data size; for strings and paths the handles' sizes
 // and contents (a missing handle has size 0). Without a type (or old

@@ -199,7 +199,7 @@ int32 NumericLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newDa
   }
   LStrHandle text = nullptr;
   (void)FormatDataToString(reinterpret_cast<LStrHandle>(PanelRecord<PanelNumericLabel>(heap, label)->format), &text,
-                           KnownControlValueType(heap, owner), DataOf(newData), heap, owner);
+                           ShownValueType(heap, owner, DataOf(newData)), DataOf(newData), heap, owner);
   if (text && (**text).cnt >= kNumericTextRoomForDisplay) {
     DInternalWarn("More than 1024 characters used in Numeric.  When is this needed?");
     (void)DSDisposeHandle(reinterpret_cast<UHandle>(text));

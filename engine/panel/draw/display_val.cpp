@@ -55,6 +55,9 @@ PanelDisplayReport gDisplayReport;
 ObjHeap gSeenHeap = nullptr;
 int32 gSeenControl = 0;
 
+// The innermost ComparedValueScope (none: null).
+const ComparedValueScope *gCompared = nullptr;
+
 const void *Ptr(ObjArg a) { return reinterpret_cast<const void *>(a); }
 
 // The DDO's range-flags word, for a control record long enough; Known
@@ -198,6 +201,25 @@ SeenControlScope::~SeenControlScope() {
   gSeenControl = savedControl_;
 }
 
+ComparedValueScope::ComparedValueScope(ObjHeap heap, int32 control, const TypeDesc *type, const void *oldData,
+                                       const void *newData)
+    : outer_(gCompared), heap_(heap), control_(control), type_(type), oldData_(oldData), newData_(newData) {
+  gCompared = this;
+}
+ComparedValueScope::~ComparedValueScope() { gCompared = outer_; }
+
+bool ComparedAsDifferent(ObjHeap heap, int32 control, const void *oldData, const void *newData) {
+  const ComparedValueScope *c = gCompared;
+  return c && c->control_ && c->heap_ == heap && c->control_ == control && c->oldData_ == oldData &&
+         c->newData_ == newData;
+}
+
+const TypeDesc *ShownValueType(ObjHeap heap, int32 control, const void *newData) {
+  const ComparedValueScope *c = gCompared;
+  if (c && c->control_ && c->heap_ == heap && c->control_ == control && c->newData_ == newData) return c->type_;
+  return KnownControlValueType(heap, control);
+}
+
 void CountBadPlace() { ++gDisplayReport.badPlace; }
 void CountCellWalkCut() { ++gDisplayReport.cellWalksCut; }
 
@@ -276,7 +298,9 @@ bool DisplayValBegins(ObjHeap heap, int32 control, const void *oldData, const vo
   // found: its length alone is checked.
   if (!KnownHolds(heap, control, sizeof(PanelPart)) || !VisibleOnPanel(heap, control)) return false;
   const bool stale = (Rec(heap, control)->flags & kPartStaleDisplay) != 0;
-  if (compare && !stale && oldData && SameValue(KnownControlValueType(heap, control), oldData, newData)) return false;
+  if (compare && !stale && oldData && !ComparedAsDifferent(heap, control, oldData, newData) &&
+      SameValue(KnownControlValueType(heap, control), oldData, newData))
+    return false;
   Rec(heap, control)->flags &= ~kPartStaleDisplay;
   if ((Rec(heap, control)->flags & kPartGreyed) || gDeferDisplayDraw) {
     *result = InvalObject(heap, control, 1);

@@ -48,8 +48,10 @@ int32 CachedImageHolder(ObjHeap heap, int32 object) {
 // new value equals the old one: their DisplayVal compares first and then
 // neither draws nor changes anything, so the value is answered here,
 // before the port and clip are set up for drawing it. A control marked
-// stale always shows its value.
-bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
+// stale always shows its value. When it compared them and they differ,
+// *control and *type are the control and the type it compared by.
+bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void *newData, int32 *compared,
+                    const TypeDesc **type) {
   if (!oldData || !newData || PanelObjClass(heap, object) != kClassFrontPanelDataController ||
       !KnownHolds(heap, object, sizeof(PanelFPDCO)))
     return false;
@@ -58,21 +60,30 @@ bool ShowsSameValue(ObjHeap heap, int32 object, const void *oldData, const void 
   const int32 controlClass = PanelObjClass(heap, control);
   if (controlClass != kClassNumeric && controlClass != kClassString) return false;
   if (Rec(heap, control)->flags & kPartStaleDisplay) return false;
-  return paneldisplay::SameValue(paneldisplay::KnownControlValueType(heap, control), oldData, newData);
+  *type = paneldisplay::KnownControlValueType(heap, control);
+  if (paneldisplay::SameValue(*type, oldData, newData)) return true;
+  *compared = control;
+  return false;
 }
 
 }  // namespace
 
 int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *newData) {
   if (!heap || !HoldsRecord(heap, object, kOwnedRecord)) return 0;
+  return FPDisplayValOnPanel(heap, object, PanelFrontPanelOf(heap), oldData, newData);
+}
+
+int32 paneldraw::FPDisplayValOnPanel(ObjHeap heap, int32 object, int32 panel, const void *oldData,
+                                     const void *newData) {
   // PanelFrontPanelOf answers only a panel record of the heap long enough
   // for its part words.
   static_assert(sizeof(PanelFrontPanel) >= sizeof(PanelPart));
-  const int32 panel = PanelFrontPanelOf(heap);
   const bool defers = IsFrontPanelHeap(heap) && panel && (Rec(heap, panel)->flags & kFrontPanelDeferUpdates);
   // Seen or not, an unchanged value shows nothing, unless the panel
   // defers its updates (it invalidates the control whatever the value).
-  if (!defers && ShowsSameValue(heap, object, oldData, newData)) return 0;
+  int32 compared = 0;
+  const TypeDesc *comparedType = nullptr;
+  if (!defers && ShowsSameValue(heap, object, oldData, newData, &compared, &comparedType)) return 0;
   const VI *vi = ObjHeapOwnerVI(heap);
   const WindHandle window = WindHandle(RootWord(heap, kHdrExtWindow));
   const bool forced = ((*heap)->flags & kPanelHeapForcedUpdate) || (ViFlags4(vi) & kVI4KeepPanelCurrent);
@@ -95,7 +106,11 @@ int32 FPDisplayVal(ObjHeap heap, int32 object, const void *oldData, const void *
     const Rect content = RootContentRect(heap);
     WSetClipRect(&content, &clip);
   }
-  const int32 result = ObjDisplayValNoUndo(heap, object, oldData, newData);
+  int32 result;
+  {
+    const ComparedValueScope differs(heap, compared, comparedType, oldData, newData);
+    result = ObjDisplayValNoUndo(heap, object, oldData, newData);
+  }
   FPDrawStatusBanner(heap, &object);
   if (window && (result & kDisplayInvalidated)) (void)ExecForceYield();
   // The clip is put back whichever window was drawn into.

@@ -66,6 +66,10 @@ void ReportNoControl(int32 controller);
 inline PanelPart *Rec(ObjHeap heap, int32 object) { return PanelPartOf(heap, object); }
 inline bool Hidden(ObjHeap heap, int32 object) { return (Rec(heap, object)->flags & kPartHidden) != 0; }
 inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && *heap && (*heap)->kind == kObjHeapFrontPanel; }
+// FPDisplayVal for an object its caller checked to be one of the heap's
+// records (a data controller it found in the panel's list), given the
+// heap's panel as PanelFrontPanelOf answers it.
+int32 FPDisplayValOnPanel(ObjHeap heap, int32 object, int32 panel, const void *oldData, const void *newData);
 // A word of the heap's root record (0 for a heap without one).
 int32 RootWord(ObjHeap heap, int32 offset);
 void SetRootWord(ObjHeap heap, int32 offset, int32 value);

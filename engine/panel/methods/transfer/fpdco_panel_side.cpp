@@ -9,6 +9,7 @@
 
 #include "data/type_heap/type_heap.h"
 #include "exec/queues/queues_lock.h"
+#include "panel/draw/panel_draw_internal.h"
 #include "panel/methods/transfer/chart_history_record.h"
 #include "panel/objects/panel_heap_checks.h"
 #include "zr/app.h"
@@ -34,9 +35,11 @@ namespace {
 using namespace panelobj;
 
 // The panel's data controller at the position of its controller list; 0
-// when the list has no data controller there.
-int32 PanelControllerAt(ObjHeap heap, int32 position) {
+// when the list has no data controller there. *foundPanel (may be null)
+// is the heap's panel (PanelFrontPanelOf), 0 when it has none.
+int32 PanelControllerAt(ObjHeap heap, int32 position, int32 *foundPanel = nullptr) {
   const int32 panel = PanelFrontPanelOf(heap);
+  if (foundPanel) *foundPanel = panel;
   if (!panel) return 0;
   const int32 list = PanelRecord<PanelFrontPanel>(heap, panel)->cluster.elements;
   if (position < 0 || position >= ListCount(heap, list)) return 0;
@@ -82,12 +85,14 @@ bool ForAClosedPanel(UPtr ds, const FPDCO *c, ObjHeap heap) {
   return !DSByte(ds, ZR_DS_PANEL_OPEN) && !(FPDCOTransfer(ds, c)->showState & kShowDisplayAlways);
 }
 
-// Shows the operate data; the previous value only when it was kept and the
-// control is not waiting for a full redraw (its panel just opened).
-void Display(ObjHeap heap, int32 controller, const void *previous, const void *value) {
+// Shows the operate data of a data controller of the heap's panel (as
+// PanelFrontPanelOf answers it); the previous value only when it was kept
+// and the control is not waiting for a full redraw (its panel just
+// opened).
+void Display(ObjHeap heap, int32 controller, int32 panel, const void *previous, const void *value) {
   const int32 control = DisplayOf(heap, controller);
   const bool stale = control && (PanelPartOf(heap, control)->flags & kPartStaleDisplay);
-  (void)FPDisplayVal(heap, controller, stale ? nullptr : previous, value);
+  (void)paneldraw::FPDisplayValOnPanel(heap, controller, panel, stale ? nullptr : previous, value);
   if (control) PanelPartOf(heap, control)->flags &= ~kPartStaleDisplay;
 }
 
@@ -115,7 +120,8 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
   if (c->flagsByte & kFPDCOHasChartHistory) UpdateChartHistoryRecord(ds, index);
   VI *vi = DSOwnerVI(ds);
   if (!IsPanelHeap(heap)) heap = nullptr;
-  const int32 controller = heap ? PanelControllerAt(heap, index) : 0;
+  int32 panel = 0;
+  const int32 controller = heap ? PanelControllerAt(heap, index, &panel) : 0;
   const bool strayed = heap && !controller;
   // The value waits in the operate data, which the panel shows when it
   // opens.
@@ -127,7 +133,7 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
       (void)oInval(heap, control, 0);
     }
     NoteUpdateShown();
-    Display(heap, controller, havePrevious ? previous : nullptr, value);
+    Display(heap, controller, panel, havePrevious ? previous : nullptr, value);
   }
   // The previous value's handles are released once it was shown (or when
   // there is nothing to show it); a flat value holds none, and its type is
@@ -186,7 +192,7 @@ int32 FPDCOReadFromDS(ObjHeap heap, int32 fpdco, const TypeDesc *type) {
   UPtr value = FPDCOData(ds, c, kCopyValue);
   (void)FPDCORead(ds, index, value, kFPDCOReadPanel);
   NoteUpdateShown();
-  Display(heap, fpdco, nullptr, value);
+  Display(heap, fpdco, PanelFrontPanelOf(heap), nullptr, value);
   return offset;
 }
 
