@@ -199,12 +199,17 @@ struct ZRDataReader::PlannedWindow {
     return uInt32(length) > uInt32(end - q - 4) ? -1 : length;
   }
   // Notes the batch's kth string, of length bytes at bytes, going into
-  // slot, which holds the handle h; the handle's master pointer is asked
-  // of memory for DSHandlesAtSizes, which reads it once the batch is
-  // counted.
+  // slot. Where kHeld is set, the slot holds the handle h, noted in the
+  // batch, whose master pointer is asked of memory for DSHandlesAtSizes,
+  // which reads it once the batch is counted; otherwise the batch's
+  // handles are all made afresh, and DSNewHandles writes every one of
+  // them.
+  template <bool kHeld>
   [[gnu::always_inline]] void NoteString(int32 k, UHandle h, const uInt8 *bytes, int32 length, uInt8 *slot) {
-    if (h && fetch) PrefetchLine(h);
-    batch[k] = h;
+    if (kHeld) {
+      if (fetch) PrefetchLine(h);
+      batch[k] = h;
+    }
     sizes[k] = length + 4;
     stringBytes[k] = bytes;
     stringSlots[k] = slot;
@@ -228,7 +233,7 @@ struct ZRDataReader::PlannedWindow {
       return true;
     }
     if (*n == kBatch) return false;
-    NoteString((*n)++, h, q + 4, length, slot);
+    NoteString<kHeld>((*n)++, h, q + 4, length, slot);
     *p = q + 4 + length;
     return true;
   }
@@ -242,21 +247,26 @@ struct ZRDataReader::PlannedWindow {
   // Counts, from value i of count on, the strings ahead of one kind:
   // their sizes into sizes, the handles their values hold into batch
   // (none for the kind without); stops where the reading ahead must,
-  // leaving in *stop the value it stopped in (count at the end). The
-  // first string that counts sets the batch's kind: it is guessed from
-  // the slot of value i's first string, and where the guess counts no
-  // string, the values from i are counted again with the other kind.
+  // leaving in *stop the value it stopped in (count at the end), and in
+  // *held the kind of the strings counted. The first string that counts
+  // sets the batch's kind: it is guessed from the slot of value i's first
+  // string, and where the guess counts no string, the values from i are
+  // counted again with the other kind.
   template <bool kBig>
   int32 CountAhead(uInt8 *data, int32 i, int32 count, bool *held, int32 *stop) {
     bool kind = firstString >= 0 && i < count && LoadHandle(data + int64(plan.size) * i + firstString) != nullptr;
-    int32 n = 0;
-    for (int guess = 0; guess < 2 && n == 0; ++guess, kind = !kind) {
+    for (int guess = 0; guess < 2; ++guess, kind = !kind) {
       wholeEnd = i;
       wholeStrings = 0;
-      n = kind ? CountKind<kBig, true>(data, i, count, stop) : CountKind<kBig, false>(data, i, count, stop);
+      const int32 n =
+          kind ? CountKind<kBig, true>(data, i, count, stop) : CountKind<kBig, false>(data, i, count, stop);
+      if (n > 0) {
+        *held = kind;
+        return n;
+      }
     }
-    *held = n > 0 && batch[0] != nullptr;
-    return n;
+    *held = false;
+    return 0;
   }
   template <bool kBig, bool kHeld>
   int32 CountKind(uInt8 *data, int32 i, int32 count, int32 *stop) {
@@ -341,15 +351,27 @@ struct ZRDataReader::PlannedWindow {
         p += 4;
         continue;
       }
-      NoteString(n++, h, p + 4, length, slot);
+      NoteString<kHeld>(n++, h, p + 4, length, slot);
       p += 4 + length;
     }
     *stop = int32((slot - first) / stride);
     return n;
   }
   // The batch's strings from..to-1, as counted, into their slots, each
-  // with its handle, which has its size.
-  [[gnu::noinline, gnu::aligned(512)]] void TakeEntries(int32 from, int32 to) {
+  // with its handle, which has its size. Where the processor has SSE2,
+  // by the same loop built for it, whose copies of 8 to 32 bytes take two
+  // moves rather than four to eight.
+  void TakeEntries(int32 from, int32 to) {
+    if (__builtin_cpu_supports("sse2"))
+      TakeEntriesWide(from, to);
+    else
+      TakeEntriesByWords(from, to);
+  }
+  [[gnu::noinline, gnu::aligned(512), gnu::target("sse2")]] void TakeEntriesWide(int32 from, int32 to) {
+    CopyEntries(from, to);
+  }
+  [[gnu::noinline, gnu::aligned(512)]] void TakeEntriesByWords(int32 from, int32 to) { CopyEntries(from, to); }
+  [[gnu::always_inline]] void CopyEntries(int32 from, int32 to) {
     for (int32 k = from; k < to; ++k) {
       const UHandle h = batch[k];
       const int32 length = sizes[k] - 4;

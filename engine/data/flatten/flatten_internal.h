@@ -296,12 +296,13 @@ void ConvertStepByRun(const FlatStep &step, const uInt8 *from, uInt8 *to, bool t
   ConvertStepByRun(step, from, to, toFlat, table);
 }
 
-// Copies kWords words, each stored as soon as it is loaded, so that the
-// copy needs no more registers than one word.
+// Copies kWords words as one block of known size, which the compiler
+// moves a word at a time, each stored as soon as it is loaded, so that the
+// copy needs no more registers than one word; in a function built for
+// SSE2, by one move of 8 or 16 bytes where the block is of that size.
 template <int kWords>
 [[gnu::always_inline]] inline void CopyWords(uInt8 *to, const uInt8 *from) {
-#pragma GCC unroll 4
-  for (int k = 0; k < kWords; ++k) StoreField(to + 4 * k, LoadField<uInt32>(from + 4 * k));
+  __builtin_memcpy(to, from, 4 * kWords);
 }
 
 // Copies n bytes, 32 <= n <= kLongCopy, thirty-two at a time where the

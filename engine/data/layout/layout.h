@@ -17,19 +17,23 @@
 #include "zr/type_desc.h"
 
 // ---- Reading and writing fields of a value ----
+//
+// Each is one move, inlined also into loops built for an instruction set
+// of their own (SSE2), into which the compiler inlines a function only
+// when told to.
 
 template <typename T>
-inline T LoadField(const void *p) {
+[[gnu::always_inline]] inline T LoadField(const void *p) {
   T v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 template <typename T>
-inline void StoreField(void *p, T v) {
+[[gnu::always_inline]] inline void StoreField(void *p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
-inline UHandle LoadHandle(const void *p) { return LoadField<UHandle>(p); }
-inline void StoreHandle(void *p, UHandle h) { StoreField(p, h); }
+[[gnu::always_inline]] inline UHandle LoadHandle(const void *p) { return LoadField<UHandle>(p); }
+[[gnu::always_inline]] inline void StoreHandle(void *p, UHandle h) { StoreField(p, h); }
 
 // ---- Kinds of datum ----
 

@@ -418,6 +418,22 @@ TEST_F(FlattenPlanTest, CopyBytesCopiesExactlyItsBytes) {
   }
 }
 
+// CopyBytes built into a function for SSE2, as the loop that copies a
+// batch of strings into fresh handles is where the processor has it,
+// takes its pieces of 8 and 16 bytes in one move each: every length from
+// none to past the longest piece, at every offset within 8 bytes on both
+// sides, copies exactly its bytes.
+[[gnu::target("sse2")]] void CopyBytesForSse2(uInt8 *to, const uInt8 *from, int32 n) { CopyBytes(to, from, n); }
+TEST_F(FlattenPlanTest, CopyBytesBuiltForSse2CopiesExactlyItsBytes) {
+  if (!__builtin_cpu_supports("sse2")) GTEST_SKIP() << "the processor has no SSE2";
+  for (int32 n = 0; n <= 40; ++n) {
+    for (int32 offset = 0; offset < 8; ++offset) {
+      SCOPED_TRACE(std::to_string(n) + " bytes at offset " + std::to_string(offset));
+      ExpectCopiesExactly(CopyBytesForSse2, n, offset);
+    }
+  }
+}
+
 // Both loops of blocks, whichever of them this machine takes, copy
 // exactly their bytes at every length from one block to several, the
 // last block crossing the ones before by every amount.
