@@ -63,6 +63,21 @@ int StyleLinesOf(RealFont &font, LineStyle style, TextLine (&lines)[2]) {
 }
 }  // namespace
 
+namespace {
+// Writes a glyph's runs of pixels with its origin at pixel (x, y) of the
+// surface, every run inside the surface. What the loop reads is held in
+// locals: its stores are of pixels, which the compiler cannot tell apart
+// from the surface's and the layout's integers.
+void WriteRuns(gdi_detail::Surface &surface, int x, int y, const std::vector<GlyphSpan> &spans, uint32_t pixel) {
+  uint32_t *const pixels = surface.pixels;
+  const ptrdiff_t stride = surface.stride, origin = ptrdiff_t(y) * stride + x;
+  for (const GlyphSpan &s : spans) {
+    uint32_t *to = pixels + (origin + s.y * stride + s.x0);
+    for (int n = s.x1 - s.x0; n > 0; --n) *to++ = pixel;
+  }
+}
+}  // namespace
+
 RECT InkBox(RealFont &font, POINT at, const TextLayout &layout, LineStyle style) {
   const int baseline = at.y + font.Metrics().tmAscent;
   const int width = layout.positions.back();
@@ -129,7 +144,7 @@ void PaintText(gdi_detail::Surface &surface, const Region &clip, POINT at, RealF
       const Glyph &g = *layout.glyphs[i];
       const int x = at.x + positions[i];
       if (inside(x + g.left, baseline + g.top, x + g.right, baseline + g.bottom)) {
-        for (const GlyphSpan &s : g.spans) std::fill_n(surface.Row(baseline + s.y) + x + s.x0, s.x1 - s.x0, pixel);
+        WriteRuns(surface, x, baseline, g.spans, pixel);
         continue;
       }
       for (const GlyphSpan &s : g.spans) fill(baseline + s.y, x + s.x0, x + s.x1);
@@ -157,18 +172,15 @@ using gdi_detail::Region;
 
 namespace {
 // Draws the characters of the layout, which are the calling thread's
-// (ThreadLayout).
-bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, TextLayout &layout, const int *dx) {
-  gdi_detail::Dc *dc = gdi_detail::FindDc(handle);
-  Font *font = dc ? FontOf(*dc) : nullptr;
-  if (!font) return false;
+// (ThreadLayout), on the context in its font.
+bool DrawCodes(gdi_detail::Dc *dc, Font *font, int x, int y, uint32_t options, const RECT *rect, TextLayout &layout,
+               const int *dx) {
   if (dc->recorder) return gdi_detail::RecordTextOut(*dc, *font, x, y, options, rect, layout.codes, dx);
   if (!dc->surface) return true;
   const gdi_detail::DcState &state = dc->state;
   const POINT origin = dc->origin;
   if ((options & ETO_OPAQUE) && rect)
-    PaintRegion(*dc, Region(gdi_detail::ToDeviceRect(*dc, *rect)), gdi_detail::SolidSource(*dc, state.bkColor),
-                R2_COPYPEN);
+    PaintRect(*dc, gdi_detail::ToDeviceRect(*dc, *rect), gdi_detail::SolidSource(*dc, state.bkColor), R2_COPYPEN);
 
   const Region &surfaceClip = gdi_detail::SurfaceClip(*dc);
   Region clip;
@@ -213,21 +225,23 @@ bool DrawCodes(HDC handle, int x, int y, uint32_t options, const RECT *rect, Tex
 
 bool ExtTextOutA(HDC dc, int x, int y, uint32_t options, const RECT *rect, const char *text, uint32_t count,
                  const int *dx) {
-  const gdi_detail::Dc *context = gdi_detail::FindDc(dc);
-  const Font *font = context ? FontOf(*context) : nullptr;
+  gdi_detail::Dc *context = gdi_detail::FindDc(dc);
+  Font *font = context ? FontOf(*context) : nullptr;
   if (!font || !TextFits(text, count)) return false;
   TextLayout &layout = ThreadLayout();
   DecodeCodePage(font->codePage, text, count, &layout.codes);
   if (dx && layout.codes.size() != count) return false;  // advances are per byte; double-byte text has none to give
-  return DrawCodes(dc, x, y, options, rect, layout, dx);
+  return DrawCodes(context, font, x, y, options, rect, layout, dx);
 }
 
 bool ExtTextOutW(HDC dc, int x, int y, uint32_t options, const RECT *rect, const char16_t *text, uint32_t count,
                  const int *dx) {
-  if (!TextFits(text, count)) return false;
+  gdi_detail::Dc *context = gdi_detail::FindDc(dc);
+  Font *font = context ? FontOf(*context) : nullptr;
+  if (!font || !TextFits(text, count)) return false;
   TextLayout &layout = ThreadLayout();
   DecodeUtf16(text, count, &layout.codes);
   if (dx && layout.codes.size() != count) return false;  // advances are per unit; surrogate pairs have none to give
-  return DrawCodes(dc, x, y, options, rect, layout, dx);
+  return DrawCodes(context, font, x, y, options, rect, layout, dx);
 }
 }  // namespace platform

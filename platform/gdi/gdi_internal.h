@@ -551,6 +551,9 @@ void PaintSurfaceBand(Surface &surface, int y1, int y2, const BandSpan *spans, i
 // Paints the pixels of a region in device coordinates, through the clip,
 // combining source and destination by a two-operand raster operation.
 void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2);
+// PaintRegion for a rectangle in device coordinates (normalised): a clip
+// of one box is cut by arithmetic, without building a region.
+void PaintRect(Dc &dc, const RECT &rect, const Source &source, int rop2);
 // The box in device coordinates that holds every pixel a paint through the
 // clip can reach; empty when the context has no surface.
 RECT DrawableBox(Dc &dc);

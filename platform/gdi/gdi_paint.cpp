@@ -59,6 +59,22 @@ void PaintRegion(Dc &dc, const Region &region, const Source &source, int rop2) {
   dc.surface->NoteDrawn(*onSurface.Extents());
 }
 
+void PaintRect(Dc &dc, const RECT &rect, const Source &source, int rop2) {
+  if (!dc.surface || rect.left >= rect.right || rect.top >= rect.bottom) return;
+  int count = 0;
+  const pixman_box32_t *clip = SurfaceClip(dc).Boxes(&count);
+  if (count != 1) {
+    PaintRegion(dc, Region(rect), source, rop2);
+    return;
+  }
+  const pixman_box32_t box{std::max<int>(rect.left + dc.origin.x, clip->x1), std::max<int>(rect.top + dc.origin.y, clip->y1),
+                           std::min<int>(rect.right + dc.origin.x, clip->x2),
+                           std::min<int>(rect.bottom + dc.origin.y, clip->y2)};
+  if (box.x1 >= box.x2 || box.y1 >= box.y2) return;
+  PaintSurfaceBox(*dc.surface, box, source, RopTableOf2(rop2), dc.origin);
+  dc.surface->NoteDrawn(box);
+}
+
 RECT DrawableBox(Dc &dc) {
   if (!dc.surface) return RECT{};
   RECT box = SurfaceClip(dc).Box();
