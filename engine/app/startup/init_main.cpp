@@ -130,10 +130,10 @@ MgErr MenuMetrics() {
   return kErrNone;
 }
 
-// The theme service is bound before the colours are read; without it the
-// classic look is drawn.
+// The theme service is named before the colours are read and bound when
+// first asked about; without it the classic look is drawn.
 MgErr ThemeStart() {
-  (void)ThemeLoad();
+  ThemeLoadOnFirstUse();
   return kErrNone;
 }
 

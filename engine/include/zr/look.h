@@ -15,9 +15,9 @@
 // 1 while the operating system's visual styles are in use.
 int32 DUsingVisualStyles(void);
 
-// The theme service: bound once at start-up, its classes reopened on each
-// theme change, unloaded at shutdown.
-int32 ThemeLoad(void);
+// The theme service: named at start-up and bound on its first use, its
+// classes reopened on each theme change, unloaded at shutdown.
+void ThemeLoadOnFirstUse(void);
 int32 ThemeOpenClasses(void);
 void ThemeCloseClasses(void);
 int32 ThemeBound(void);
