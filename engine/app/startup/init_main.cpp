@@ -130,10 +130,11 @@ MgErr MenuMetrics() {
   return kErrNone;
 }
 
-// The theme service is named before the colours are read and bound when
-// first asked about; without it the classic look is drawn.
+// The theme service's binding is named before the colours are read and
+// runs when the service is first asked about; without the service the
+// classic look is drawn.
 MgErr ThemeStart() {
-  ThemeLoadOnFirstUse();
+  ThemeBindOnFirstUse(ThemeLoad);
   return kErrNone;
 }
 

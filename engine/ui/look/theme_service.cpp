@@ -5,14 +5,14 @@
 // found by the loader is used as it would be anywhere. Nothing here is
 // reported: a missing library, entry point or class leaves the classic look.
 //
-// The start names the library and binds it on the first question asked of
-// the service: the loader's search for a library the platform lacks walks
-// every system folder, and a run that draws no widget never needs it.
+// The start names ThemeLoad as the binding to run on the first question
+// asked of the service: the loader's search for a library the platform
+// lacks walks every system folder, and a run that draws no widget never
+// needs it.
 #include "ui/look/theme_service.h"
 
 #include <atomic>
 #include <mutex>
-#include <string>
 
 #include "zr/extcode.h"
 #include "zr/look.h"
@@ -22,12 +22,12 @@ ThemeService gTheme;
 namespace {
 int32 gUsingVisualStyles = 0;
 
-// The library named for binding on first use, while it is still to be
-// bound. The binding thread holds the lock; the services it calls while
-// binding ask again and find the binding under way.
+// The binding named for the first use, while it is still to run. The
+// binding thread holds the lock; the services it calls while binding ask
+// again and find the binding under way.
 std::atomic<bool> gBindingPending{false};
 std::recursive_mutex gBindingLock;
-std::string gPendingLibrary;  // under gBindingLock
+ThemeBinder gPendingBinder = nullptr;  // under gBindingLock
 bool gBindingUnderWay = false;  // under gBindingLock
 
 void BindPendingLibrary() {
@@ -35,8 +35,7 @@ void BindPendingLibrary() {
   const std::lock_guard<std::recursive_mutex> hold(gBindingLock);
   if (gBindingUnderWay || !gBindingPending.load(std::memory_order_relaxed)) return;
   gBindingUnderWay = true;
-  const std::string name = gPendingLibrary;
-  (void)ThemeLoadLibrary(name.c_str());
+  (void)gPendingBinder();
   gUsingVisualStyles = ThemeIsActive();
   gBindingUnderWay = false;
   gBindingPending.store(false, std::memory_order_release);
@@ -78,10 +77,10 @@ void ThemeRefreshVisualStyles(void) {
   gUsingVisualStyles = ThemeIsActive();
 }
 
-void ThemeLoadLibraryOnFirstUse(const char *name) {
+void ThemeBindOnFirstUse(ThemeBinder bind) {
   ThemeUnload();
   const std::lock_guard<std::recursive_mutex> hold(gBindingLock);
-  gPendingLibrary = name;
+  gPendingBinder = bind;
   gBindingPending.store(true, std::memory_order_release);
 }
 
@@ -107,7 +106,7 @@ int32 ThemeLoadLibrary(const char *name) {
   return 1;
 }
 
-void ThemeLoadOnFirstUse(void) { ThemeLoadLibraryOnFirstUse("uxtheme.dll"); }
+int32 ThemeLoad(void) { return ThemeLoadLibrary("uxtheme.dll"); }
 
 int32 ThemeBound(void) {
   BindPendingLibrary();

@@ -48,13 +48,8 @@ struct ThemeService {
 };
 extern ThemeService gTheme;
 
-// Binds the service from the library of that name (ThemeLoadOnFirstUse
-// names the system's; tests name their own).
+// Binds the service from the library of that name (ThemeLoad names the
+// system's; tests name their own).
 int32 ThemeLoadLibrary(const char *name);
-// Unbinds the service and names the library to bind, with the visual styles
-// refreshed, on the first question asked of the service (DUsingVisualStyles,
-// ThemeBound, ThemeIsActive, ThemeOpenClasses); ThemeUnload before then
-// forgets it.
-void ThemeLoadLibraryOnFirstUse(const char *name);
 
 inline bool ThemeSucceeded(int32_t status) { return status >= 0; }

@@ -31,6 +31,14 @@ enum {
 const std::string kThemeLib = std::string(ZR_TEST_LIB_DIR) + "/libtheme_test_lib.so";
 const std::string kPartialLib = std::string(ZR_TEST_LIB_DIR) + "/libtheme_partial_test_lib.so";
 
+// Names the library of that path as the service's binding on first use.
+std::string gFirstUseLibrary;
+int32 BindFirstUseLibrary() { return ThemeLoadLibrary(gFirstUseLibrary.c_str()); }
+void NameForFirstUse(const std::string &path) {
+  gFirstUseLibrary = path;
+  ThemeBindOnFirstUse(BindFirstUseLibrary);
+}
+
 class ThemeLookTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -358,7 +366,7 @@ TEST_F(ThemeLookTest, ALibraryNamedForFirstUseIsBoundByWhicheverQuestionComesFir
     *state_ = ThemeTestState{};
     state_->active = 1;
     state_->appThemed = 1;
-    ThemeLoadLibraryOnFirstUse(kThemeLib.c_str());
+    NameForFirstUse(kThemeLib);
     ThemeRefreshVisualStyles();
     EXPECT_EQ(gTheme.library, nullptr) << "refreshing the visual styles binds nothing";
     EXPECT_EQ(state_->opened, 0);
@@ -376,7 +384,7 @@ TEST_F(ThemeLookTest, ALibraryNamedForFirstUseThatIsMissingOrIncompleteLeavesThe
   const std::string missing = std::string(ZR_TEST_LIB_DIR) + "/no_such_theme.so";
   for (const std::string &name : {missing, kPartialLib}) {
     SCOPED_TRACE(name);
-    ThemeLoadLibraryOnFirstUse(name.c_str());
+    NameForFirstUse(name);
     EXPECT_EQ(DUsingVisualStyles(), 0);
     EXPECT_EQ(ThemeBound(), 0);
     EXPECT_EQ(gTheme.library, nullptr);
@@ -388,14 +396,14 @@ TEST_F(ThemeLookTest, ALibraryNamedForFirstUseThatIsMissingOrIncompleteLeavesThe
 TEST_F(ThemeLookTest, UnloadingOrBindingAnotherLibraryBeforeTheFirstUseForgetsTheNamedOne) {
   state_->active = 1;
   state_->appThemed = 1;
-  ThemeLoadLibraryOnFirstUse(kThemeLib.c_str());
+  NameForFirstUse(kThemeLib);
   ThemeUnload();
   EXPECT_EQ(ThemeBound(), 0);
   EXPECT_EQ(DUsingVisualStyles(), 0);
   EXPECT_EQ(gTheme.library, nullptr);
   EXPECT_EQ(state_->opened, 0);
 
-  ThemeLoadLibraryOnFirstUse((std::string(ZR_TEST_LIB_DIR) + "/no_such_theme.so").c_str());
+  NameForFirstUse(std::string(ZR_TEST_LIB_DIR) + "/no_such_theme.so");
   ASSERT_EQ(ThemeLoadLibrary(kThemeLib.c_str()), 1);
   EXPECT_EQ(ThemeBound(), 1) << "the library bound since is kept";
   EXPECT_EQ(state_->opened, kThemeClassCount);
@@ -404,7 +412,7 @@ TEST_F(ThemeLookTest, UnloadingOrBindingAnotherLibraryBeforeTheFirstUseForgetsTh
 TEST_F(ThemeLookTest, ThreadsAskingAtOnceBindTheNamedLibraryOnce) {
   state_->active = 1;
   state_->appThemed = 1;
-  ThemeLoadLibraryOnFirstUse(kThemeLib.c_str());
+  NameForFirstUse(kThemeLib);
   constexpr int kThreads = 4;
   std::vector<int32> answers(kThreads, -1);
   std::vector<std::thread> threads;
