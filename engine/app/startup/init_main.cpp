@@ -130,10 +130,11 @@ MgErr MenuMetrics() {
   return kErrNone;
 }
 
-// The theme service is bound before the colours are read; without it the
+// The theme service's binding is named before the colours are read and
+// runs when the service is first asked about; without the service the
 // classic look is drawn.
 MgErr ThemeStart() {
-  (void)ThemeLoad();
+  ThemeBindOnFirstUse(ThemeLoad);
   return kErrNone;
 }
 

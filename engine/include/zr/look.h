@@ -15,9 +15,16 @@
 // 1 while the operating system's visual styles are in use.
 int32 DUsingVisualStyles(void);
 
-// The theme service: bound once at start-up, its classes reopened on each
-// theme change, unloaded at shutdown.
+// The theme service: bound on its first use, its classes reopened on each
+// theme change, unloaded at shutdown. ThemeLoad binds the system's library
+// and answers 1 when it is usable.
 int32 ThemeLoad(void);
+// Unbinds the service and names the binding (start-up names ThemeLoad) to
+// run, with the visual styles refreshed, on the first question asked of
+// the service (DUsingVisualStyles, ThemeBound, ThemeIsActive,
+// ThemeOpenClasses); ThemeUnload before then forgets it.
+typedef int32 (*ThemeBinder)(void);
+void ThemeBindOnFirstUse(ThemeBinder bind);
 int32 ThemeOpenClasses(void);
 void ThemeCloseClasses(void);
 int32 ThemeBound(void);

@@ -1,10 +1,13 @@
 // The themed look over a test theme service loaded in place of the
 // system's: the part and state each routine asks for, the class handles
-// opened all or none, the one-shot default button, and the declines that
-// hand a widget back to the classic look.
+// opened all or none, the one-shot default button, the declines that hand
+// a widget back to the classic look, and a library named for binding on
+// its first use.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/ui/libs/theme_test_state.h"
 #include "ui/look/theme_service.h"
@@ -27,6 +30,14 @@ enum {
 
 const std::string kThemeLib = std::string(ZR_TEST_LIB_DIR) + "/libtheme_test_lib.so";
 const std::string kPartialLib = std::string(ZR_TEST_LIB_DIR) + "/libtheme_partial_test_lib.so";
+
+// Names the library of that path as the service's binding on first use.
+std::string gFirstUseLibrary;
+int32 BindFirstUseLibrary() { return ThemeLoadLibrary(gFirstUseLibrary.c_str()); }
+void NameForFirstUse(const std::string &path) {
+  gFirstUseLibrary = path;
+  ThemeBindOnFirstUse(BindFirstUseLibrary);
+}
 
 class ThemeLookTest : public testing::Test {
  protected:
@@ -336,5 +347,80 @@ TEST_F(ThemeLookTest, WithoutTheLibraryOrAnEntryPointEveryWidgetIsClassic) {
     EXPECT_EQ(ThemeProgressChunks(&kRect, 0), 0);
   }
   EXPECT_EQ(state_->calls, 0);
+}
+// Each question the service answers binds a library named for its first use
+// before answering, with the visual styles refreshed; until then nothing
+// is bound and no class is open.
+TEST_F(ThemeLookTest, ALibraryNamedForFirstUseIsBoundByWhicheverQuestionComesFirst) {
+  const struct {
+    const char *question;
+    int32 (*ask)();
+  } cases[] = {
+      {"DUsingVisualStyles", [] { return DUsingVisualStyles(); }},
+      {"ThemeBound", [] { return ThemeBound(); }},
+      {"ThemeIsActive", [] { return ThemeIsActive(); }},
+      {"ThemeOpenClasses", [] { return ThemeOpenClasses(); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.question);
+    *state_ = ThemeTestState{};
+    state_->active = 1;
+    state_->appThemed = 1;
+    NameForFirstUse(kThemeLib);
+    ThemeRefreshVisualStyles();
+    EXPECT_EQ(gTheme.library, nullptr) << "refreshing the visual styles binds nothing";
+    EXPECT_EQ(state_->opened, 0);
+    EXPECT_EQ(c.ask(), 1);
+    EXPECT_NE(gTheme.library, nullptr);
+    EXPECT_EQ(state_->opened - state_->closed, kThemeClassCount) << "every class open once";
+    EXPECT_EQ(DUsingVisualStyles(), 1) << "the visual styles are refreshed by the binding";
+    EXPECT_EQ(ThemeRadio(&kRect, 0, 1), 1);
+    ThemeUnload();
+    EXPECT_EQ(state_->opened, state_->closed);
+  }
+}
+
+TEST_F(ThemeLookTest, ALibraryNamedForFirstUseThatIsMissingOrIncompleteLeavesTheClassicLook) {
+  const std::string missing = std::string(ZR_TEST_LIB_DIR) + "/no_such_theme.so";
+  for (const std::string &name : {missing, kPartialLib}) {
+    SCOPED_TRACE(name);
+    NameForFirstUse(name);
+    EXPECT_EQ(DUsingVisualStyles(), 0);
+    EXPECT_EQ(ThemeBound(), 0);
+    EXPECT_EQ(gTheme.library, nullptr);
+    EXPECT_EQ(ThemeRadio(&kRect, 0, 1), 0);
+  }
+  EXPECT_EQ(state_->calls, 0);
+}
+
+TEST_F(ThemeLookTest, UnloadingOrBindingAnotherLibraryBeforeTheFirstUseForgetsTheNamedOne) {
+  state_->active = 1;
+  state_->appThemed = 1;
+  NameForFirstUse(kThemeLib);
+  ThemeUnload();
+  EXPECT_EQ(ThemeBound(), 0);
+  EXPECT_EQ(DUsingVisualStyles(), 0);
+  EXPECT_EQ(gTheme.library, nullptr);
+  EXPECT_EQ(state_->opened, 0);
+
+  NameForFirstUse(std::string(ZR_TEST_LIB_DIR) + "/no_such_theme.so");
+  ASSERT_EQ(ThemeLoadLibrary(kThemeLib.c_str()), 1);
+  EXPECT_EQ(ThemeBound(), 1) << "the library bound since is kept";
+  EXPECT_EQ(state_->opened, kThemeClassCount);
+}
+
+TEST_F(ThemeLookTest, ThreadsAskingAtOnceBindTheNamedLibraryOnce) {
+  state_->active = 1;
+  state_->appThemed = 1;
+  NameForFirstUse(kThemeLib);
+  constexpr int kThreads = 4;
+  std::vector<int32> answers(kThreads, -1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&answers, i] { answers[i] = i % 2 ? ThemeBound() : DUsingVisualStyles(); });
+  for (std::thread &t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(answers[i], 1) << i;
+  EXPECT_EQ(state_->opened, kThemeClassCount);
+  EXPECT_EQ(state_->closed, 0);
 }
 }  // namespace
