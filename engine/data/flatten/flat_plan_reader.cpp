@@ -56,7 +56,7 @@ constexpr int32 kStretchStarts = 1024;
 // How far ahead of the string being counted the input is asked of memory:
 // each count is found only once the one before it is read, so the loop
 // would wait on every line of the input that the processor has not
-// fetched yet. Half a batch of short strings ahead: the counting loop
+// fetched yet. About eighty short strings ahead: the counting loop
 // takes a few cycles a string, and a line asked for 512 bytes ahead (about
 // thirty strings) had not arrived when the loop reached it, the input
 // being read just after the values read before it were released, which
