@@ -56,9 +56,14 @@ constexpr int32 kStretchStarts = 1024;
 // How far ahead of the string being counted the input is asked of memory:
 // each count is found only once the one before it is read, so the loop
 // would wait on every line of the input that the processor has not
-// fetched yet. The place may lie past the input's end, which a prefetch
-// may ask for; it is reckoned as a number, not a pointer into the input.
-constexpr uintptr_t kInputAhead = 512;
+// fetched yet. About eighty short strings ahead: the counting loop
+// takes a few cycles a string, and a line asked for 512 bytes ahead (about
+// thirty strings) had not arrived when the loop reached it, the input
+// being read just after the values read before it were released, which
+// leaves it out of the nearer caches. The place may lie past the input's
+// end, which a prefetch may ask for; it is reckoned as a number, not a
+// pointer into the input.
+constexpr uintptr_t kInputAhead = 2048;
 [[gnu::always_inline]] inline void PrefetchInputAhead(const uInt8 *p) {
   PrefetchLine(reinterpret_cast<const void *>(uintptr_t(p) + kInputAhead));
 }
