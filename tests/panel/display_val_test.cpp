@@ -315,6 +315,83 @@ TEST_F(DisplayValTest, ValuesComparedAsDifferentAreShownOnlyForTheMarkedControlA
   EXPECT_EQ(DisposeObjHeap(other), kErrNone);
 }
 
+// The display skips looking up a control again where its own display (or
+// its data controller's comparison) has just found it, and nowhere else:
+// an offset that names no object of the heap, though it lies inside one
+// under words that read as a numeric's block header, is still refused
+// when the mark names it in another heap, or other values, or nothing.
+TEST_F(DisplayValTest, AControlIsTakenUncheckedOnlyWhereItsDisplayFoundIt) {
+  int32 text = 0;
+  const int32 number = Numeric(0, tdb::Scalar(0x05), D(0, 0, 16, 10), "%x", &text);
+  const int32 dco = OnPanel(number);
+  // A forged "object" inside a filler object's data: a used block of 256
+  // bytes of class Numeric, with a part record saying part 10.
+  const int32 filler = NewObject(heap_, 400, kClassCosmetic);
+  ASSERT_NE(filler, 0);
+  const int32 forged = filler + 40 + 12;
+  *PanelRecord<uInt32>(heap_, forged - 12) = 0x100;
+  *PanelRecord<int32>(heap_, forged - 4) = kClassNumeric;
+  PanelPartOf(heap_, forged)->partId = kPartNumericText;
+  ASSERT_FALSE(ObjHeapIsObject(heap_, forged));
+  ASSERT_GE(GetObjSize(heap_, forged), int32(sizeof(PanelDDO)));
+  ObjHeap other = paneltest::NewPanelHeap();
+  const uInt8 value = 0xAB, old = 0xCD, elsewhere = 0xAB;
+  const std::vector<uInt8> u8 = tdb::Scalar(0x05).Native();
+
+  // A data controller whose display word is the forged offset.
+  const struct {
+    const char *what;
+    ObjHeap markedHeap;
+    const void *markedOld;
+  } compared[] = {
+      {"no mark", nullptr, nullptr},
+      {"the offset marked in another heap", other, &old},
+      {"the offset marked for other values", heap_, &elsewhere},
+  };
+  PanelRecord<PanelFPDCO>(heap_, dco)->display = forged;
+  for (const auto &c : compared) {
+    SCOPED_TRACE(c.what);
+    ResetPanelDrawReport();
+    CountingDraws counting;
+    {
+      const paneldisplay::ComparedValueScope mark(c.markedHeap, c.markedHeap ? forged : 0, u8.data(), c.markedOld,
+                                                  &value);
+      (void)CaptureDebugOutput([&] { EXPECT_EQ(oDisplayVal(heap_, dco, ObjArg(&old), ObjArg(&value)), 0); });
+    }
+    EXPECT_EQ(PanelDrawReportCounts().noControl, 1);
+    EXPECT_EQ(counting.count.calls, 0);
+  }
+  PanelRecord<PanelFPDCO>(heap_, dco)->display = number;
+
+  // A numeric text whose owner word is the forged offset, the offset
+  // marked seen in another heap: the owner is no numeric of this heap.
+  PanelPartOf(heap_, text)->owner = forged;
+  {
+    CountingDraws counting;
+    const paneldisplay::SeenControlScope seen(other, forged);
+    const std::string log = CaptureDebugOutput([&] { EXPECT_EQ(oDisplayVal(heap_, text, 0, ObjArg(&value)), 0); });
+    EXPECT_NE(log.find("Missing case"), std::string::npos) << log;
+    EXPECT_EQ(counting.count.calls, 0);
+    EXPECT_EQ(TextOf(text), "");
+  }
+  PanelPartOf(heap_, text)->owner = number;
+
+  // A grouper's parts list holding a data controller that shows the
+  // forged offset: the part is not found through it, the real one is.
+  const int32 grouper = Control(kClassNumeric, sizeof(PanelNumeric), 0, D(0, 40, 16, 10));
+  const int32 shows = NewObject(heap_, sizeof(PanelFPDCO), kClassFrontPanelDataController);
+  PanelRecord<PanelFPDCO>(heap_, shows)->display = forged;
+  AppendTo(grouper, offsetof(PanelGrouper, parts), shows);
+  EXPECT_EQ(FindPart(heap_, grouper, kPartNumericText, 0), 0);
+  const int32 real = Label(grouper, kPartNumericText, D(0, 40, 16, 10), "", kWhite);
+  EXPECT_EQ(FindPart(heap_, grouper, kPartNumericText, 0), real);
+
+  // Without marks the number is shown as before.
+  ASSERT_EQ(oDisplayVal(heap_, dco, 0, ObjArg(&value)), 0);
+  EXPECT_EQ(TextOf(text), "AB");
+  EXPECT_EQ(DisposeObjHeap(other), kErrNone);
+}
+
 // A decoration showing one of its pictures takes the index as an unsigned
 // 16-bit number pinned to its pictures: -1 shows the last. The same index
 // again draws nothing, unless the object walks an array's cells (its

@@ -48,12 +48,18 @@ class SeenControlScope {
   int32 savedControl_;
 };
 
+// Whether the innermost SeenControlScope marks this control of the heap:
+// one of the heap's objects, as its DisplayVal found it.
+bool IsSeenControl(ObjHeap heap, int32 control);
+
 // Marks, for as long as it lives, a control whose old and new values (at
-// these addresses) its data controller's display has just compared by
-// the control's value type and found different: the control's DisplayVal
-// does not compare them again, and its parts shown with the new value
-// take the type from here. A null control marks nothing. Displays are
-// shown on the main thread; marks nest.
+// these addresses) its data controller's display has just found as one
+// of the heap's objects, compared by the control's value type and found
+// different: the data controller's DisplayVal does not look the control
+// up again, the control's DisplayVal does not compare the values again,
+// and its parts shown with the new value take the type from here. A null
+// control marks nothing. Displays are shown on the main thread; marks
+// nest.
 class ComparedValueScope {
  public:
   ComparedValueScope(ObjHeap heap, int32 control, const TypeDesc *type, const void *oldData, const void *newData);

@@ -190,7 +190,10 @@ int32 NumericLabelMethDisplayVal(ObjHeap heap, int32 label, ObjArg, ObjArg newDa
   if (!newData) return NoExecuteData("NumLabelMeth");
   if (!KnownHolds(heap, label, sizeof(PanelNumericLabel)) || !VisibleOnPanel(heap, label)) return 0;
   const int32 owner = Rec(heap, label)->owner;
-  const bool ownerHolds = owner != 0 && HoldsRecord(heap, owner, sizeof(PanelDDO));
+  // The control showing its value through this label was found by its
+  // own display: its length alone is checked.
+  const bool ownerHolds = owner != 0 && (IsSeenControl(heap, owner) ? KnownHolds(heap, owner, sizeof(PanelDDO))
+                                                                    : HoldsRecord(heap, owner, sizeof(PanelDDO)));
   const int32 ownerClass = ownerHolds ? PanelObjClass(heap, owner) : 0;
   if (ownerClass != kClassNumeric && ownerClass != kClassRing && ownerClass != kClassColorRamp &&
       ownerClass != kClassTimeStamp) {

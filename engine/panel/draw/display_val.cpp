@@ -201,6 +201,8 @@ SeenControlScope::~SeenControlScope() {
   gSeenControl = savedControl_;
 }
 
+bool IsSeenControl(ObjHeap heap, int32 control) { return heap == gSeenHeap && control == gSeenControl; }
+
 ComparedValueScope::ComparedValueScope(ObjHeap heap, int32 control, const TypeDesc *type, const void *oldData,
                                        const void *newData)
     : outer_(gCompared), heap_(heap), control_(control), type_(type), oldData_(oldData), newData_(newData) {
@@ -363,7 +365,7 @@ Bool32 paneldisplay::VisibleOnPanel(ObjHeap heap, int32 object) {
   if (PanelRecord<PanelPart>(heap, object)->flags & kPartHidden) return 0;
   // A part of the control just found visible (no page: a control) is seen
   // as the walk from it would find.
-  if (heap == gSeenHeap && PanelRecord<PanelPart>(heap, object)->owner == gSeenControl) return 1;
+  if (IsSeenControl(heap, PanelRecord<PanelPart>(heap, object)->owner)) return 1;
   // A panel shown inside a subpanel control is seen only while its host
   // is.
   // Hosts nest at most as deep as panels are drawn; a loop of insertions
@@ -414,7 +416,10 @@ int32 SupCMethDisplayVal(ObjHeap heap, int32 panel, ObjArg, ObjArg, ObjArg, ObjA
 int32 FPDCOMethDisplayVal(ObjHeap heap, int32 controller, ObjArg oldData, ObjArg newData, ObjArg, ObjArg, ObjArg) {
   if (!KnownHolds(heap, controller, sizeof(PanelFPDCO))) return 0;
   const int32 control = PanelRecord<PanelFPDCO>(heap, controller)->display;
-  if (!HoldsRecord(heap, control, sizeof(PanelPart))) {
+  // A control whose values the display has just compared was found then
+  // as one of the heap's objects, long enough for a control.
+  if (!ComparedAsDifferent(heap, control, Ptr(oldData), Ptr(newData)) &&
+      !HoldsRecord(heap, control, sizeof(PanelPart))) {
     ReportNoControl(controller);
     return 0;
   }

@@ -78,10 +78,12 @@ void ReportNoControl(int32 controller) {
 }
 
 int32 RootWord(ObjHeap heap, int32 offset) {
-  const int32 root = (*heap)->root;
-  if (!HoldsRecord(heap, root, kHdrExtSize)) return 0;
+  return HoldsRecord(heap, (*heap)->root, kHdrExtSize) ? KnownRootWord(heap, offset) : 0;
+}
+
+int32 KnownRootWord(ObjHeap heap, int32 offset) {
   int32 word;
-  std::memcpy(&word, reinterpret_cast<const uInt8 *>(*heap) + root + offset, 4);
+  std::memcpy(&word, reinterpret_cast<const uInt8 *>(*heap) + (*heap)->root + offset, 4);
   return word;
 }
 

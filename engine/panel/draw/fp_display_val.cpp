@@ -85,7 +85,8 @@ int32 paneldraw::FPDisplayValOnPanel(ObjHeap heap, int32 object, int32 panel, co
   const TypeDesc *comparedType = nullptr;
   if (!defers && ShowsSameValue(heap, object, oldData, newData, &compared, &comparedType)) return 0;
   const VI *vi = ObjHeapOwnerVI(heap);
-  const WindHandle window = WindHandle(RootWord(heap, kHdrExtWindow));
+  // A panel found means its heap's root record was found whole.
+  const WindHandle window = WindHandle(panel ? KnownRootWord(heap, kHdrExtWindow) : RootWord(heap, kHdrExtWindow));
   const bool forced = ((*heap)->flags & kPanelHeapForcedUpdate) || (ViFlags4(vi) & kVI4KeepPanelCurrent);
   const bool unseen = window ? (WIsVisible(window) && WGetShowState(window) == 2) : IsFrontPanelHeap(heap);
   if (unseen && !forced) return 0;

@@ -72,6 +72,9 @@ inline bool IsFrontPanelHeap(ObjHeap heap) { return heap && *heap && (*heap)->ki
 int32 FPDisplayValOnPanel(ObjHeap heap, int32 object, int32 panel, const void *oldData, const void *newData);
 // A word of the heap's root record (0 for a heap without one).
 int32 RootWord(ObjHeap heap, int32 offset);
+// The same for a heap whose root its caller has found to hold the whole
+// root record (PanelFrontPanelOf answered a panel): not looked up again.
+int32 KnownRootWord(ObjHeap heap, int32 offset);
 void SetRootWord(ObjHeap heap, int32 offset, int32 value);
 Rect RootContentRect(ObjHeap heap);
 

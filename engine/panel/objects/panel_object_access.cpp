@@ -62,8 +62,10 @@ int32 panelobj::FindKnownPart(ObjHeap heap, int32 object, int32 partId, int32 pa
   for (int32 i = 0; i < count; ++i) {
     const int32 entry = ListEntry(heap, list, i);
     if (!HoldsRecord(heap, entry, sizeof(PanelPart))) continue;
+    // An entry that is no data controller stands for itself, checked
+    // just above.
     const int32 part = ShownObject(heap, entry);
-    if (!HoldsRecord(heap, part, sizeof(PanelPart))) continue;
+    if (part != entry && !HoldsRecord(heap, part, sizeof(PanelPart))) continue;
     const PanelPart *p = PanelPartOf(heap, part);
     if (p->partId == partId && p->partIndex == partIndex) return part;
   }

@@ -86,11 +86,10 @@ bool ForAClosedPanel(UPtr ds, const FPDCO *c, ObjHeap heap) {
 }
 
 // Shows the operate data of a data controller of the heap's panel (as
-// PanelFrontPanelOf answers it); the previous value only when it was kept
-// and the control is not waiting for a full redraw (its panel just
-// opened).
-void Display(ObjHeap heap, int32 controller, int32 panel, const void *previous, const void *value) {
-  const int32 control = DisplayOf(heap, controller);
+// PanelFrontPanelOf answers it), whose control DisplayOf found (0: none);
+// the previous value only when it was kept and the control is not waiting
+// for a full redraw (its panel just opened).
+void Display(ObjHeap heap, int32 controller, int32 control, int32 panel, const void *previous, const void *value) {
   const bool stale = control && (PanelPartOf(heap, control)->flags & kPartStaleDisplay);
   (void)paneldraw::FPDisplayValOnPanel(heap, controller, panel, stale ? nullptr : previous, value);
   if (control) PanelPartOf(heap, control)->flags &= ~kPartStaleDisplay;
@@ -133,7 +132,9 @@ void FPDCOUpdateControl(UPtr ds, int32 index, ObjHeap heap) {
       (void)oInval(heap, control, 0);
     }
     NoteUpdateShown();
-    Display(heap, controller, panel, havePrevious ? previous : nullptr, value);
+    // The invalidation above changes no object of the heap: the control
+    // found stays the one to show.
+    Display(heap, controller, control, panel, havePrevious ? previous : nullptr, value);
   }
   // The previous value's handles are released once it was shown (or when
   // there is nothing to show it); a flat value holds none, and its type is
@@ -192,7 +193,7 @@ int32 FPDCOReadFromDS(ObjHeap heap, int32 fpdco, const TypeDesc *type) {
   UPtr value = FPDCOData(ds, c, kCopyValue);
   (void)FPDCORead(ds, index, value, kFPDCOReadPanel);
   NoteUpdateShown();
-  Display(heap, fpdco, PanelFrontPanelOf(heap), nullptr, value);
+  Display(heap, fpdco, DisplayOf(heap, fpdco), PanelFrontPanelOf(heap), nullptr, value);
   return offset;
 }
 
