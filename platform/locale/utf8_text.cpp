@@ -143,9 +143,13 @@ std::string Utf8ToCodePage(const std::string &utf8) {
   return WideToCodePage(wide.data(), wide.size());
 }
 
+// The converter is opened at the first character past ASCII: most texts
+// (class, property and window names) have none, and a run whose texts are
+// all ASCII never loads the page's conversion library.
 std::string CodePageToUtf8(const std::string &text) {
   std::string result;
-  iconv_t cd = iconv_open("UTF-8", CodePageName());
+  constexpr iconv_t kNotOpened = nullptr;
+  iconv_t cd = kNotOpened;
   for (size_t i = 0; i < text.size();) {
     const uint8_t *at = reinterpret_cast<const uint8_t *>(text.data()) + i;
     const size_t length = CodePageCharLength(at, text.size() - i);
@@ -154,6 +158,7 @@ std::string CodePageToUtf8(const std::string &text) {
       result.push_back(char(*at));
       continue;
     }
+    if (cd == kNotOpened) cd = iconv_open("UTF-8", CodePageName());
     char out[8];
     char *in = const_cast<char *>(reinterpret_cast<const char *>(at)), *to = out;
     size_t inLeft = length, outLeft = sizeof out;
@@ -163,7 +168,7 @@ std::string CodePageToUtf8(const std::string &text) {
       result.push_back('?');
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  if (cd != kNotOpened && cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   return result;
 }
 }  // namespace platform

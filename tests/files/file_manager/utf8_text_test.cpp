@@ -41,6 +41,9 @@ TEST(Utf8Text, ToUtf8) {
       {"accent", "Caf\xE9", "Caf\xC3\xA9"},
       {"euro sign", "\x80", "\xE2\x82\xAC"},
       {"byte the page leaves undefined", "a\x81z", "a?z"},
+      {"ASCII run, then characters past it", "name \xE9\x80", "name \xC3\xA9\xE2\x82\xAC"},
+      {"character past ASCII last", "abc\xFC", "abc\xC3\xBC"},
+      {"undefined byte first, then an accent", "\x81\xE9", "?\xC3\xA9"},
   };
   for (const Case &c : kCases) EXPECT_EQ(platform::CodePageToUtf8(c.text), c.utf8) << c.what;
 }
