@@ -72,18 +72,16 @@ constexpr uintptr_t kInputAhead = 2048;
 // be big-endian (the flat form's own order) where kBig is set, so that the
 // loops over many strings test the order once.
 template <bool kBig>
-[[gnu::always_inline]] inline int32 LoadCountIn(const uInt8 *from,
-                                                const Endianizer *table) {
-  return kBig ? int32(__builtin_bswap32(LoadField<uInt32>(from)))
-              : LoadCount(from, table);
+[[gnu::always_inline]] inline int32 LoadCountIn(const uInt8 *from, const Endianizer *table) {
+  return kBig ? int32(__builtin_bswap32(LoadField<uInt32>(from))) : LoadCount(from, table);
 }
 
 // One run of each of n values from the source into memory: value v's
 // run at starts[v * stretches] + within (its stretch of the source), into
 // to + v * stride.
 template <typename T, T (*Reverse)(T)>
-void GatherSwaps(const uInt8 *const *starts, int32 stretches, int32 within,
-                 uInt8 *to, int32 stride, int32 n, int32 items) {
+void GatherSwaps(const uInt8 *const *starts, int32 stretches, int32 within, uInt8 *to, int32 stride, int32 n,
+                 int32 items) {
   if (items == 1) {
     for (int32 v = 0; v < n; ++v, starts += stretches, to += stride)
       StoreField(to, Reverse(LoadField<T>(*starts + within)));
@@ -93,22 +91,14 @@ void GatherSwaps(const uInt8 *const *starts, int32 stretches, int32 within,
     SwapStrided<T, Reverse>(*starts + within, 0, to, 0, 1, items);
 }
 template <bool kBig>
-void GatherRun(const FlatStep &step, const uInt8 *const *starts,
-               int32 stretches, int32 within, uInt8 *to, int32 stride, int32 n,
-               const Endianizer *table) {
+void GatherRun(const FlatStep &step, const uInt8 *const *starts, int32 stretches, int32 within, uInt8 *to,
+               int32 stride, int32 n, const Endianizer *table) {
   if (kBig) {
     switch (step.op) {
-    case FlatOp::Swap2:
-      return GatherSwaps<uInt16, Reverse16>(starts, stretches, within, to,
-                                            stride, n, step.items);
-    case FlatOp::Swap4:
-      return GatherSwaps<uInt32, Reverse32>(starts, stretches, within, to,
-                                            stride, n, step.items);
-    case FlatOp::Swap8:
-      return GatherSwaps<uInt64, Reverse64>(starts, stretches, within, to,
-                                            stride, n, step.items);
-    default:
-      break;
+      case FlatOp::Swap2: return GatherSwaps<uInt16, Reverse16>(starts, stretches, within, to, stride, n, step.items);
+      case FlatOp::Swap4: return GatherSwaps<uInt32, Reverse32>(starts, stretches, within, to, stride, n, step.items);
+      case FlatOp::Swap8: return GatherSwaps<uInt64, Reverse64>(starts, stretches, within, to, stride, n, step.items);
+      default: break;
     }
   }
   for (int32 v = 0; v < n; ++v, starts += stretches, to += stride)
@@ -118,26 +108,23 @@ void GatherRun(const FlatStep &step, const uInt8 *const *starts,
 // Where the first string of a value of the plan lies in it; -1 for none.
 int32 FirstStringOffset(const FlatPlan &plan) {
   for (const FlatStep &step : plan.steps)
-    if (step.op == FlatOp::String)
-      return step.offset;
+    if (step.op == FlatOp::String) return step.offset;
   return -1;
 }
 
-} // namespace
+}  // namespace
 
 // The source's bytes from where it stands: those before at are read,
 // those before taken are taken from the source.
 struct ZRDataReader::PlannedWindow {
-  PlannedWindow(ZRDataReader &r, const FlatPlan &plan, const TypeDesc *td)
-      : r(r), plan(plan), td(td) {}
+  PlannedWindow(ZRDataReader &r, const FlatPlan &plan, const TypeDesc *td) : r(r), plan(plan), td(td) {}
 
   ZRDataReader &r;
   const FlatPlan &plan;
   const TypeDesc *td;
   const uInt8 *taken = nullptr, *at = nullptr, *end = nullptr;
   // Values of one string each, as string arrays hold.
-  const bool oneString =
-      plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String;
+  const bool oneString = plan.steps.size() == 1 && plan.steps[0].op == FlatOp::String;
   const bool big = r.table_ == &kBigEndianizer;
   const bool fetch = CanPrefetch();
   // Where the first string of a value lies in it (-1 for none).
@@ -171,8 +158,7 @@ struct ZRDataReader::PlannedWindow {
     end = at + available;
   }
   void Commit() {
-    if (at > taken)
-      r.Take(uInt32(at - taken));
+    if (at > taken) r.Take(uInt32(at - taken));
     taken = at;
   }
   // The walk reads the field where the source stands.
@@ -186,28 +172,25 @@ struct ZRDataReader::PlannedWindow {
   bool Value(uInt8 *value) {
     for (const FlatStep &step : plan.steps) {
       switch (step.op) {
-      case FlatOp::Clamp:
-        ClampEnum(value + step.offset, step.width, uInt32(step.items));
-        break;
-      case FlatOp::String:
-        if (!String(step, value))
-          return false;
-        break;
-      case FlatOp::Value:
-        Walk(step.field, value);
-        if (r.error_)
-          return false;
-        break;
-      default: {
-        const int32 bytes = step.items * FlatItemSize(step.op);
-        if (bytes > end - at) {
-          for (int32 k = step.field; k < step.fieldEnd && !r.error_; ++k)
-            Walk(k, value);
-          return false;
+        case FlatOp::Clamp:
+          ClampEnum(value + step.offset, step.width, uInt32(step.items));
+          break;
+        case FlatOp::String:
+          if (!String(step, value)) return false;
+          break;
+        case FlatOp::Value:
+          Walk(step.field, value);
+          if (r.error_) return false;
+          break;
+        default: {
+          const int32 bytes = step.items * FlatItemSize(step.op);
+          if (bytes > end - at) {
+            for (int32 k = step.field; k < step.fieldEnd && !r.error_; ++k) Walk(k, value);
+            return false;
+          }
+          ConvertStep(step, at, value + step.offset, false, r.table_);
+          at += bytes;
         }
-        ConvertStep(step, at, value + step.offset, false, r.table_);
-        at += bytes;
-      }
       }
     }
     return true;
@@ -216,8 +199,7 @@ struct ZRDataReader::PlannedWindow {
   // past the window's end.
   template <bool kBig>
   [[gnu::always_inline]] int32 SoundCount(const uInt8 *q) const {
-    if (end - q < 4)
-      return -1;
+    if (end - q < 4) return -1;
     const int32 length = LoadCountIn<kBig>(q, r.table_);
     return uInt32(length) > uInt32(end - q - 4) ? -1 : length;
   }
@@ -228,11 +210,9 @@ struct ZRDataReader::PlannedWindow {
   // handles are all made afresh, and DSNewHandles writes every one of
   // them.
   template <bool kHeld>
-  [[gnu::always_inline]] void NoteString(int32 k, UHandle h, const uInt8 *bytes,
-                                         int32 length, uInt8 *slot) {
+  [[gnu::always_inline]] void NoteString(int32 k, UHandle h, const uInt8 *bytes, int32 length, uInt8 *slot) {
     if (kHeld) {
-      if (fetch)
-        PrefetchLine(h);
+      if (fetch) PrefetchLine(h);
       batch[k] = h;
     }
     sizes[k] = length + 4;
@@ -247,21 +227,17 @@ struct ZRDataReader::PlannedWindow {
   // batch's (holding handles where kHeld is set, none otherwise), or the
   // batch is full.
   template <bool kBig, bool kHeld>
-  [[gnu::always_inline]] bool CountString(const uInt8 **p, uInt8 *slot,
-                                          int32 *n) {
+  [[gnu::always_inline]] bool CountString(const uInt8 **p, uInt8 *slot, int32 *n) {
     const uInt8 *const q = *p;
     const int32 length = SoundCount<kBig>(q);
-    if (length < 0)
-      return false;
+    if (length < 0) return false;
     const UHandle h = LoadHandle(slot);
     if (TakesNoHandle<kHeld>(h, length)) {
-      if (h || length)
-        return false;
+      if (h || length) return false;
       *p = q + 4;
       return true;
     }
-    if (*n == kBatch)
-      return false;
+    if (*n == kBatch) return false;
     NoteString<kHeld>((*n)++, h, q + 4, length, slot);
     *p = q + 4 + length;
     return true;
@@ -283,14 +259,12 @@ struct ZRDataReader::PlannedWindow {
   // counted again with the other kind.
   template <bool kBig>
   int32 CountAhead(uInt8 *data, int32 i, int32 count, bool *held, int32 *stop) {
-    bool kind =
-        firstString >= 0 && i < count &&
-        LoadHandle(data + int64(plan.size) * i + firstString) != nullptr;
+    bool kind = firstString >= 0 && i < count && LoadHandle(data + int64(plan.size) * i + firstString) != nullptr;
     for (int guess = 0; guess < 2; ++guess, kind = !kind) {
       wholeEnd = i;
       wholeStrings = 0;
-      const int32 n = kind ? CountKind<kBig, true>(data, i, count, stop)
-                           : CountKind<kBig, false>(data, i, count, stop);
+      const int32 n =
+          kind ? CountKind<kBig, true>(data, i, count, stop) : CountKind<kBig, false>(data, i, count, stop);
       if (n > 0) {
         *held = kind;
         return n;
@@ -301,28 +275,22 @@ struct ZRDataReader::PlannedWindow {
   }
   template <bool kBig, bool kHeld>
   int32 CountKind(uInt8 *data, int32 i, int32 count, int32 *stop) {
-    if (oneString)
-      return CountStrings<kBig, kHeld>(data, i, count, stop);
-    if (!plan.strings.empty())
-      return CountSpots<kBig, kHeld>(data, i, count, stop);
+    if (oneString) return CountStrings<kBig, kHeld>(data, i, count, stop);
+    if (!plan.strings.empty()) return CountSpots<kBig, kHeld>(data, i, count, stop);
     int32 n = 0;
     const uInt8 *p = at;
     for (; i < count; *stop = ++i) {
       uInt8 *value = data + int64(plan.size) * i;
       for (const FlatStep &step : plan.steps) {
-        if (step.op == FlatOp::Clamp)
-          continue;
-        if (step.op == FlatOp::Value)
-          return n;
+        if (step.op == FlatOp::Clamp) continue;
+        if (step.op == FlatOp::Value) return n;
         if (step.op != FlatOp::String) {
           const int32 bytes = step.items * FlatItemSize(step.op);
-          if (bytes > end - p)
-            return n;
+          if (bytes > end - p) return n;
           p += bytes;
           continue;
         }
-        if (!CountString<kBig, kHeld>(&p, value + step.offset, &n))
-          return n;
+        if (!CountString<kBig, kHeld>(&p, value + step.offset, &n)) return n;
       }
     }
     return n;
@@ -332,8 +300,7 @@ struct ZRDataReader::PlannedWindow {
   // string counted sits and, while they fit, where the stretches of the
   // values counted whole start, for TakeValues.
   template <bool kBig, bool kHeld>
-  [[gnu::noinline, gnu::aligned(1024)]] int32
-  CountSpots(uInt8 *data, int32 i, int32 count, int32 *stop) {
+  [[gnu::noinline, gnu::aligned(1024)]] int32 CountSpots(uInt8 *data, int32 i, int32 count, int32 *stop) {
     const FlatStringSpot *const first = plan.strings.data();
     const FlatStringSpot *const last = first + plan.strings.size();
     const int32 stride = plan.size;
@@ -341,29 +308,21 @@ struct ZRDataReader::PlannedWindow {
     const uInt8 **starts = stretchStarts;
     int32 n = 0;
     const uInt8 *p = at;
-    for (uInt8 *value = data + int64(stride) * i; i < count;
-         *stop = ++i, value += stride) {
+    for (uInt8 *value = data + int64(stride) * i; i < count; *stop = ++i, value += stride) {
       // Once the notes are full, the values noted are read before more
       // are counted; values too large for them are counted without notes.
       const bool fits = stretchStarts + kStretchStarts - starts >= stretches;
-      if (!fits && starts != stretchStarts)
-        return n;
+      if (!fits && starts != stretchStarts) return n;
       const bool noted = fits && wholeEnd == i;
-      if (fetch)
-        PrefetchInputAhead(p);
+      if (fetch) PrefetchInputAhead(p);
       for (const FlatStringSpot *spot = first; spot != last; ++spot) {
-        if (noted)
-          *starts++ = p;
-        if (spot->flatBefore > end - p)
-          return n;
+        if (noted) *starts++ = p;
+        if (spot->flatBefore > end - p) return n;
         p += spot->flatBefore;
-        if (!CountString<kBig, kHeld>(&p, value + spot->offset, &n))
-          return n;
+        if (!CountString<kBig, kHeld>(&p, value + spot->offset, &n)) return n;
       }
-      if (noted)
-        *starts++ = p;
-      if (plan.flatAfterStrings > end - p)
-        return n;
+      if (noted) *starts++ = p;
+      if (plan.flatAfterStrings > end - p) return n;
       p += plan.flatAfterStrings;
       if (noted) {
         wholeEnd = i + 1;
@@ -380,25 +339,20 @@ struct ZRDataReader::PlannedWindow {
   // lies within the window folded into the loop's own test: this loop
   // runs once per string.
   template <bool kBig, bool kHeld>
-  [[gnu::noinline, gnu::aligned(512)]] int32
-  CountStrings(uInt8 *data, int32 i, int32 count, int32 *stop) {
+  [[gnu::noinline, gnu::aligned(512)]] int32 CountStrings(uInt8 *data, int32 i, int32 count, int32 *stop) {
     const int32 stride = plan.size;
     uInt8 *const first = data + plan.steps[0].offset;
     uInt8 *const last = first + int64(stride) * count;
     uInt8 *slot = first + int64(stride) * i;
     const uInt8 *p = at;
     int32 n = 0;
-    for (; std::min({last - slot, end - p - 3, intptr_t(kBatch - n)}) > 0;
-         slot += stride) {
-      if (fetch)
-        PrefetchInputAhead(p);
+    for (; std::min({last - slot, end - p - 3, intptr_t(kBatch - n)}) > 0; slot += stride) {
+      if (fetch) PrefetchInputAhead(p);
       const int32 length = LoadCountIn<kBig>(p, r.table_);
-      if (uInt32(length) > uInt32(end - p - 4))
-        break;
+      if (uInt32(length) > uInt32(end - p - 4)) break;
       const UHandle h = LoadHandle(slot);
       if (TakesNoHandle<kHeld>(h, length)) {
-        if (h || length)
-          break;
+        if (h || length) break;
         p += 4;
         continue;
       }
@@ -418,14 +372,10 @@ struct ZRDataReader::PlannedWindow {
     else
       TakeEntriesByWords(from, to);
   }
-  [[gnu::noinline, gnu::aligned(512), gnu::target("sse2")]] void
-  TakeEntriesWide(int32 from, int32 to) {
+  [[gnu::noinline, gnu::aligned(512), gnu::target("sse2")]] void TakeEntriesWide(int32 from, int32 to) {
     CopyEntries(from, to);
   }
-  [[gnu::noinline, gnu::aligned(512)]] void TakeEntriesByWords(int32 from,
-                                                               int32 to) {
-    CopyEntries(from, to);
-  }
+  [[gnu::noinline, gnu::aligned(512)]] void TakeEntriesByWords(int32 from, int32 to) { CopyEntries(from, to); }
   [[gnu::always_inline]] void CopyEntries(int32 from, int32 to) {
     for (int32 k = from; k < to; ++k) {
       const UHandle h = batch[k];
@@ -445,9 +395,7 @@ struct ZRDataReader::PlannedWindow {
     TakeEntries(used, made);
     used = made;
     at = stringBytes[made - 1] + sizes[made - 1] - 4;
-    return int32((stringSlots[made - 1] - data - plan.steps[0].offset) /
-                 plan.size) +
-           1;
+    return int32((stringSlots[made - 1] - data - plan.steps[0].offset) / plan.size) + 1;
   }
   // Values from i up to wholeEnd, whose runs and strings were all
   // counted whole and whose strings all have handles in the batch, read
@@ -466,12 +414,9 @@ struct ZRDataReader::PlannedWindow {
         ++stretch;
         within = 0;
       } else if (step.op == FlatOp::Clamp) {
-        for (int32 v = 0; v < n; ++v)
-          ClampEnum(values + v * stride + step.offset, step.width,
-                    uInt32(step.items));
+        for (int32 v = 0; v < n; ++v) ClampEnum(values + v * stride + step.offset, step.width, uInt32(step.items));
       } else {
-        GatherRun<kBig>(step, stretchStarts + stretch, stretches, within,
-                        values + step.offset, stride, n, r.table_);
+        GatherRun<kBig>(step, stretchStarts + stretch, stretches, within, values + step.offset, stride, n, r.table_);
         within += step.items * FlatItemSize(step.op);
       }
     }
@@ -503,11 +448,9 @@ struct ZRDataReader::PlannedWindow {
   };
   // Called where the slot kNear values ahead is read too; farAhead tells
   // whether the one kFar values ahead is.
-  [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot,
-                                                   int32 stride, bool farAhead,
+  [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot, int32 stride, bool farAhead,
                                                    DSHandleChecks &ahead) {
-    if (farAhead)
-      PrefetchLine(LoadHandle(slot + kFar * stride));
+    if (farAhead) PrefetchLine(LoadHandle(slot + kFar * stride));
     ahead.PrefetchBlock(LoadHandle(slot + kNear * stride));
   }
   // Values of one string each, from value i on, whose strings all go into
@@ -519,24 +462,22 @@ struct ZRDataReader::PlannedWindow {
   // end), from which the batches take over. Where the processor has SSE2,
   // by the same loop built for it, whose copies of 8 to 32 bytes take two
   // moves rather than four to eight.
-  template <bool kBig> int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
-    if (__builtin_cpu_supports("sse2"))
-      return RefillStringsWide<kBig>(data, i, count);
+  template <bool kBig>
+  int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
+    if (__builtin_cpu_supports("sse2")) return RefillStringsWide<kBig>(data, i, count);
     return RefillStringsByWords<kBig>(data, i, count);
   }
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(1024), gnu::target("sse2")]] int32
-  RefillStringsWide(uInt8 *data, int32 i, int32 count) {
+  [[gnu::noinline, gnu::aligned(1024), gnu::target("sse2")]] int32 RefillStringsWide(uInt8 *data, int32 i,
+                                                                                     int32 count) {
     return RefillStringsLoop<kBig>(data, i, count);
   }
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(1024)]] int32
-  RefillStringsByWords(uInt8 *data, int32 i, int32 count) {
+  [[gnu::noinline, gnu::aligned(1024)]] int32 RefillStringsByWords(uInt8 *data, int32 i, int32 count) {
     return RefillStringsLoop<kBig>(data, i, count);
   }
   template <bool kBig>
-  [[gnu::always_inline]] int32 RefillStringsLoop(uInt8 *data, int32 i,
-                                                 int32 count) {
+  [[gnu::always_inline]] int32 RefillStringsLoop(uInt8 *data, int32 i, int32 count) {
     // What stays the same from one string to the next is read into locals
     // before the loop: its stores are of bytes, which the compiler must
     // take to change the members it would read again.
@@ -555,13 +496,11 @@ struct ZRDataReader::PlannedWindow {
       if (fetchAhead && layout.scattered && last - slot > kNear * stride)
         PrefetchAhead(slot, stride, last - slot > kFar * stride, ahead);
       const int32 length = LoadCountIn<kBig>(p, table);
-      if (uInt32(length) > uInt32(windowEnd - p - 4))
-        break;
+      if (uInt32(length) > uInt32(windowEnd - p - 4)) break;
       const UHandle h = LoadHandle(slot);
       if (h) {
         uInt8 *const bytes = handles.DataAtSize(h, length + 4);
-        if (!bytes)
-          break;
+        if (!bytes) break;
         layout.Saw(bytes, length + 4);
         StoreField<int32>(bytes, length);
         CopyBytes(bytes + 4, p + 4, length);
@@ -587,8 +526,7 @@ struct ZRDataReader::PlannedWindow {
   // memory ahead: the strings of one value are of different sizes, and
   // blocks of different sizes lie apart however they were made.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(2048)]] int32 RefillValues(uInt8 *data, int32 i,
-                                                           int32 count) {
+  [[gnu::noinline, gnu::aligned(2048)]] int32 RefillValues(uInt8 *data, int32 i, int32 count) {
     // What stays the same from one value to the next is read into locals
     // before the loop: its stores are of bytes, which the compiler must
     // take to change the members and the plan it would read again.
@@ -600,8 +538,7 @@ struct ZRDataReader::PlannedWindow {
     // Value i asks for the handles of value i + kFar while i < farUntil,
     // for the blocks of value i + kNear while i < nearUntil: while those
     // values are read here.
-    const int32 farUntil = fetch ? count - kFar : 0,
-                nearUntil = fetch ? count - kNear : 0;
+    const int32 farUntil = fetch ? count - kFar : 0, nearUntil = fetch ? count - kNear : 0;
     uInt8 *value = data + int64(stride) * i;
     const uInt8 *p = at;
     int32 held = 0;
@@ -610,24 +547,20 @@ struct ZRDataReader::PlannedWindow {
       // The letters the window holds past the value's runs and counts:
       // every string must fit in them.
       intptr_t letters = windowEnd - p - fixedFlat;
-      if (letters < 0)
-        break;
+      if (letters < 0) break;
       const bool nearAhead = i < nearUntil, farAhead = i < farUntil;
       const uInt8 *q = p;
       int32 strings = 0;
       for (const FlatStep *step = first; step != last; ++step) {
         if (step->op == FlatOp::String) {
           uInt8 *const slot = value + step->offset;
-          if (nearAhead)
-            PrefetchAhead(slot, stride, farAhead, ahead);
+          if (nearAhead) PrefetchAhead(slot, stride, farAhead, ahead);
           const int32 length = LoadCountIn<kBig>(q, table);
-          if (uInt32(length) > uintptr_t(letters))
-            goto stop;
+          if (uInt32(length) > uintptr_t(letters)) goto stop;
           const UHandle h = LoadHandle(slot);
           if (h) {
             uInt8 *const bytes = handles.DataAtSize(h, length + 4);
-            if (!bytes)
-              goto stop;
+            if (!bytes) goto stop;
             StoreField<int32>(bytes, length);
             CopyBytes(bytes + 4, q + 4, length);
             ++strings;
@@ -654,11 +587,8 @@ struct ZRDataReader::PlannedWindow {
   // The one-pass reader of the plan's values from value i on: the value
   // it stopped at.
   int32 Refill(uInt8 *data, int32 i, int32 count) {
-    if (oneString)
-      return big ? RefillStrings<true>(data, i, count)
-                 : RefillStrings<false>(data, i, count);
-    return big ? RefillValues<true>(data, i, count)
-               : RefillValues<false>(data, i, count);
+    if (oneString) return big ? RefillStrings<true>(data, i, count) : RefillStrings<false>(data, i, count);
+    return big ? RefillValues<true>(data, i, count) : RefillValues<false>(data, i, count);
   }
   // At value i, once the batch is used up: the next batch. When its
   // handles cannot all be made at once, its strings are sized one by
@@ -673,8 +603,7 @@ struct ZRDataReader::PlannedWindow {
       made = DSHandlesAtSizes(made, batch, sizes);
     else if (made && !DSNewHandles(made, sizes, batch))
       made = 0;
-    if (made < wholeStrings)
-      wholeEnd = i;
+    if (made < wholeStrings) wholeEnd = i;
     nextScan = made ? i : std::max(stop, i + 1);
   }
   bool String(const FlatStep &step, uInt8 *value) {
@@ -690,8 +619,7 @@ struct ZRDataReader::PlannedWindow {
     uInt8 *slot = value + step.offset;
     UHandle h = LoadHandle(slot);
     // An empty string into no handle stays without one.
-    if (length == 0 && !h)
-      return true;
+    if (length == 0 && !h) return true;
     if (used < made) {
       h = batch[used++];
     } else if (h && DSHandleDataAtSizeInline(h, length + 4)) {
@@ -708,17 +636,14 @@ struct ZRDataReader::PlannedWindow {
   }
 };
 
-bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td,
-                               uInt8 *data, int32 count) {
-  if (!data || (plan.byteBooleans && version_ < kFirstByteBooleans))
-    return false;
+bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *data, int32 count) {
+  if (!data || (plan.byteBooleans && version_ < kFirstByteBooleans)) return false;
   if (plan.onlyRuns) {
     const int64 total = int64(plan.fixedFlat) * count;
     if (total > Left()) {
       // One value, or values with enums, Booleans or time stamps, are read
       // by the walk as far as the input goes.
-      if (count == 1 || !plan.allOrNothing)
-        return false;
+      if (count == 1 || !plan.allOrNothing) return false;
       TakeChecked(total);
       std::memset(data, 0, size_t(plan.size) * size_t(count));
       return true;
@@ -730,14 +655,12 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td,
     return true;
   }
   int32 available = 0;
-  if (!source_ || !source_->Window(&available))
-    return false;
+  if (!source_ || !source_->Window(&available)) return false;
   PlannedWindow window(*this, plan, td);
   window.Open();
   for (int32 i = 0; i < count; ++i) {
     if (window.used == window.made && i >= window.nextScan) {
-      if (!plan.strings.empty() && (i = window.Refill(data, i, count)) == count)
-        break;
+      if (!plan.strings.empty() && (i = window.Refill(data, i, count)) == count) break;
       window.MakeAhead(data, i, count);
     }
     if (window.oneString && window.used < window.made) {
@@ -745,13 +668,10 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td,
       continue;
     }
     if (i < window.wholeEnd) {
-      i = (window.big ? window.TakeValues<true>(data, i)
-                      : window.TakeValues<false>(data, i)) -
-          1;
+      i = (window.big ? window.TakeValues<true>(data, i) : window.TakeValues<false>(data, i)) - 1;
       continue;
     }
-    if (!window.Value(data + int64(plan.size) * i))
-      break;
+    if (!window.Value(data + int64(plan.size) * i)) break;
   }
   window.Commit();
   return true;

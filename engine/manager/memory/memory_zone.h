@@ -87,20 +87,17 @@ namespace memzone {
 static_assert(sizeof(void *) == 4, "handle headers hold 32-bit addresses");
 
 constexpr int32 kMPPerBlock = 10000;
-constexpr size_t kMPBlockBytes = (kMPPerBlock + 1) * sizeof(UPtr); // 40004
+constexpr size_t kMPBlockBytes = (kMPPerBlock + 1) * sizeof(UPtr);  // 40004
 constexpr int kMPBlockShift = 16;
 constexpr uintptr_t kMPBlockAlignment = uintptr_t(1) << kMPBlockShift;
 // Places of a block in its unit: this many, a cache line apart.
 constexpr uintptr_t kMPBlockColours = 256;
 constexpr uintptr_t kMPBlockColourStep = 64;
 // Bytes asked of the pool for a block, enough for it at any of its places.
-constexpr size_t kMPUnitBytes =
-    kMPBlockBytes + (kMPBlockColours - 1) * kMPBlockColourStep;
-static_assert(kMPUnitBytes <= kMPBlockAlignment,
-              "a block lies within one alignment unit");
+constexpr size_t kMPUnitBytes = kMPBlockBytes + (kMPBlockColours - 1) * kMPBlockColourStep;
+static_assert(kMPUnitBytes <= kMPBlockAlignment, "a block lies within one alignment unit");
 // Words of the block map: one bit for each place a block can start.
-constexpr size_t kBlockMapWords =
-    (size_t(UINTPTR_MAX) >> kMPBlockShift) / 32 + 1;
+constexpr size_t kBlockMapWords = (size_t(UINTPTR_MAX) >> kMPBlockShift) / 32 + 1;
 constexpr uintptr_t kFreeBit = 1;
 constexpr int32 kAZHeaderSize = 16;
 constexpr int32 kDSHeaderSize = 8;
@@ -123,9 +120,9 @@ constexpr size_t kPlacedFrom = 64 * 1024;
 constexpr size_t kPlacedHeaderAt = kPlacePage / 2 + 64 - kDSHeaderSize;
 
 struct Zone {
-  UPtr *firstBlock;      // newest master-pointer block
-  UPtr *freeHead;        // first free master pointer, NULL when none
-  AZPurgeHook purgeHook; // stored for the application shell; never called
+  UPtr *firstBlock;       // newest master-pointer block
+  UPtr *freeHead;         // first free master pointer, NULL when none
+  AZPurgeHook purgeHook;  // stored for the application shell; never called
   int32 blockCount;
   int32 freeCount;
   int32 headerSize;
@@ -156,8 +153,7 @@ extern std::atomic<bool> gMemChecking;
 // keeps them off the allocation's cost. Two threads counting at the same
 // moment may lose one count.
 inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
-  counter.store(counter.load(std::memory_order_relaxed) + n,
-                std::memory_order_relaxed);
+  counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
 // The checks of handles below are inlined wherever they are called, also
@@ -165,9 +161,7 @@ inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
 // inlines only functions marked so.
 
 // x rotated right by 1 to 31 bits, as std::rotr, which is not so marked.
-[[gnu::always_inline]] inline uInt32 RotateRight(uInt32 x, int bits) {
-  return (x >> bits) | (x << (32 - bits));
-}
+[[gnu::always_inline]] inline uInt32 RotateRight(uInt32 x, int bits) { return (x >> bits) | (x << (32 - bits)); }
 
 // The start of the 64 KiB unit that holds the address.
 [[gnu::always_inline]] inline uintptr_t BlockUnit(const void *address) {
@@ -178,15 +172,12 @@ inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
 // start moved on by the unit's number of cache lines (see above).
 [[gnu::always_inline]] inline const UPtr *BlockBase(const void *h) {
   const uintptr_t unit = BlockUnit(h);
-  return reinterpret_cast<const UPtr *>(
-      unit + ((unit >> kMPBlockShift) % kMPBlockColours) * kMPBlockColourStep);
+  return reinterpret_cast<const UPtr *>(unit + ((unit >> kMPBlockShift) % kMPBlockColours) * kMPBlockColourStep);
 }
 
 // True when h addresses one of the master pointers of the block.
-[[gnu::always_inline]] inline bool BlockHolds(const UPtr *block,
-                                              const void *h) {
-  uintptr_t offset =
-      uintptr_t(h) - uintptr_t(block); // wraps for h below the block
+[[gnu::always_inline]] inline bool BlockHolds(const UPtr *block, const void *h) {
+  uintptr_t offset = uintptr_t(h) - uintptr_t(block);  // wraps for h below the block
   // Past the link word and word-aligned, in one comparison: rotated by
   // two bits, a misaligned offset becomes too large.
   return RotateRight(uInt32(offset - sizeof(UPtr)), 2) < uInt32(kMPPerBlock);
@@ -194,11 +185,9 @@ inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
 
 // True when a master-pointer block of the zone starts at base, the place
 // BlockBase gives.
-[[gnu::always_inline]] inline bool ZoneHasBlockAt(const Zone &zone,
-                                                  const UPtr *base) {
+[[gnu::always_inline]] inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
   const uintptr_t n = uintptr_t(base) >> kMPBlockShift;
-  return (zone.blockMap[n / 32].load(std::memory_order_acquire) >> (n % 32)) &
-         1;
+  return (zone.blockMap[n / 32].load(std::memory_order_acquire) >> (n % 32)) & 1;
 }
 
 // True when a master pointer's word holds a data address (not 0, not a
@@ -209,35 +198,25 @@ inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
 }
 
 // True when h is a live handle of the zone. Takes no lock.
-[[gnu::always_inline]] inline bool ZoneCheckHandle(const Zone &zone,
-                                                   UHandle h) {
+[[gnu::always_inline]] inline bool ZoneCheckHandle(const Zone &zone, UHandle h) {
   const UPtr *block = BlockBase(h);
-  if (!BlockHolds(block, h) || !ZoneHasBlockAt(zone, block))
-    return false;
+  if (!BlockHolds(block, h) || !ZoneHasBlockAt(zone, block)) return false;
   return IsLiveMaster(uintptr_t(*h));
 }
 
 // The header of the block (its start) whose handle's data lies at data.
-[[gnu::always_inline]] inline int32 *HeaderOfData(int32 headerSize,
-                                                  uintptr_t data) {
-  return reinterpret_cast<int32 *>((data - uintptr_t(headerSize)) &
-                                   ~uintptr_t(7));
+[[gnu::always_inline]] inline int32 *HeaderOfData(int32 headerSize, uintptr_t data) {
+  return reinterpret_cast<int32 *>((data - uintptr_t(headerSize)) & ~uintptr_t(7));
 }
-[[gnu::always_inline]] inline int32 *HeaderOfData(const Zone &zone,
-                                                  uintptr_t data) {
+[[gnu::always_inline]] inline int32 *HeaderOfData(const Zone &zone, uintptr_t data) {
   return HeaderOfData(zone.headerSize, data);
 }
 // The header of a live handle's block.
-[[gnu::always_inline]] inline int32 *HandleHeader(const Zone &zone, UHandle h) {
-  return HeaderOfData(zone, uintptr_t(*h));
-}
-inline int32 HandleSize(const Zone &zone, UHandle h) {
-  return HandleHeader(zone, h)[kHdrSize];
-}
+inline int32 *HandleHeader(const Zone &zone, UHandle h) { return HeaderOfData(zone, uintptr_t(*h)); }
+inline int32 HandleSize(const Zone &zone, UHandle h) { return HandleHeader(zone, h)[kHdrSize]; }
 // True when the block of the header was carved out of a slab.
 inline bool IsCarved(const Zone &zone, const int32 *header) {
-  return zone.headerSize == kDSHeaderSize &&
-         (uInt32(header[kHdrFlags]) & kFlagCarved);
+  return zone.headerSize == kDSHeaderSize && (uInt32(header[kHdrFlags]) & kFlagCarved);
 }
 
 // Reports a handle that failed validation (a DAbort naming the caller).
@@ -252,15 +231,14 @@ inline bool ZoneValidate(const Zone &zone, UHandle h, const char *caller) {
 }
 
 // Zone operations on validated handles.
-[[nodiscard]] MgErr ZoneAddMPBlock(Zone &zone); // under the zone lock
+[[nodiscard]] MgErr ZoneAddMPBlock(Zone &zone);  // under the zone lock
 [[nodiscard]] UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear);
 // Makes count handles, handle i of sizes[i] bytes (not cleared), all or
 // none. False, with nothing made or recorded, when any of them cannot be
 // had, when an allocation fault is armed or when memory checking is on:
 // the caller then makes them one at a time, which reports and counts as
 // each allocation always has.
-[[nodiscard]] bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes,
-                                  UHandle *handles);
+[[nodiscard]] bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handles);
 void ZoneDisposeHandle(Zone &zone, UHandle h);
 // Gives a handle whose size differs from size that size.
 [[nodiscard]] MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear);
@@ -269,12 +247,9 @@ void ZoneDisposeHandle(Zone &zone, UHandle h);
 // that has the size already is left as it is, which counts as a resize
 // but not towards an allocation fault; that case, the one readers of
 // values meet most, takes no call.
-inline MgErr ZoneSetHandleSize(Zone &zone, UHandle h, int32 size, bool clear,
-                               const char *caller) {
-  if (size < 0)
-    return kErrArg;
-  if (!ZoneValidate(zone, h, caller))
-    return kErrBadHandle;
+inline MgErr ZoneSetHandleSize(Zone &zone, UHandle h, int32 size, bool clear, const char *caller) {
+  if (size < 0) return kErrArg;
+  if (!ZoneValidate(zone, h, caller)) return kErrBadHandle;
   if (HandleSize(zone, h) == size) {
     CountUp(zone.resizes);
     return kErrNone;
@@ -300,4 +275,4 @@ void MemFullFinish(void);
 // given and sound; verbose prints them.
 [[nodiscard]] MgErr MemCheck(Zone &zone, bool verbose, MemStatRec *stats);
 
-} // namespace memzone
+}  // namespace memzone
