@@ -17,6 +17,7 @@ TEST_F(MemoryHandleChecksTest, AnswerAsTheSingleCheckAfterAnyHandle) {
   // another block than the one before them.
   std::vector<UHandle> many;
   for (int32 i = 0; i < 12000; ++i) many.push_back(DSNewHandle(size_t(i % 9)));
+  // Made after them, in the block of the last ones.
   UHandle freed = DSNewHandle(8);
   ASSERT_EQ(DSDisposeHandle(freed), kErrNone);
   UHandle az = AZNewHandle(10);
@@ -32,8 +33,8 @@ TEST_F(MemoryHandleChecksTest, AnswerAsTheSingleCheckAfterAnyHandle) {
       {"the next one at its size", many[1], 1},
       {"the next one one larger", many[2], 3},
       {"the next one one smaller", many[3], 2},
-      {"a freed handle", freed, 8},
       {"one of another master-pointer block", many[11000], 11000 % 9},
+      {"a freed handle of that block", freed, 8},
       {"one of the first block again", many[4], 4},
       {"a handle of the other zone", az, 10},
       {"one of the first block after it", many[6], 6},
