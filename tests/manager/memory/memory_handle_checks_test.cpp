@@ -20,6 +20,10 @@ TEST_F(MemoryHandleChecksTest, AnswerAsTheSingleCheckAfterAnyHandle) {
   // Made after them, in the block of the last ones.
   UHandle freed = DSNewHandle(8);
   ASSERT_EQ(DSDisposeHandle(freed), kErrNone);
+  // Its word now links on to the next free master pointer of the block; a
+  // check that took the word for data would find there the size below, so
+  // that only the live-master test refuses it.
+  const int32 staleSize = memzone::HeaderOfData(memzone::kDSHeaderSize, uintptr_t(*freed))[memzone::kHdrSize];
   UHandle az = AZNewHandle(10);
   int32 local = 0;
   const UHandle misaligned = reinterpret_cast<UHandle>(reinterpret_cast<uintptr_t>(many[5]) + 1);
@@ -35,6 +39,7 @@ TEST_F(MemoryHandleChecksTest, AnswerAsTheSingleCheckAfterAnyHandle) {
       {"the next one one smaller", many[3], 2},
       {"one of another master-pointer block", many[11000], 11000 % 9},
       {"a freed handle of that block", freed, 8},
+      {"that freed handle at the size its stale word leads to", freed, staleSize},
       {"one of the first block again", many[4], 4},
       {"a handle of the other zone", az, 10},
       {"one of the first block after it", many[6], 6},
