@@ -448,9 +448,10 @@ struct ZRDataReader::PlannedWindow {
   };
   // Called where the slot kNear values ahead is read too; farAhead tells
   // whether the one kFar values ahead is.
-  [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot, int32 stride, bool farAhead) {
+  [[gnu::always_inline]] static void PrefetchAhead(const uInt8 *slot, int32 stride, bool farAhead,
+                                                   DSHandleChecks &ahead) {
     if (farAhead) PrefetchLine(LoadHandle(slot + kFar * stride));
-    DSPrefetchHandleBlock(LoadHandle(slot + kNear * stride));
+    ahead.PrefetchBlock(LoadHandle(slot + kNear * stride));
   }
   // Values of one string each, from value i on, whose strings all go into
   // the handles their values hold, valid and of the string's size already
@@ -458,24 +459,47 @@ struct ZRDataReader::PlannedWindow {
   // and each handle counted as a resize to its own size, as
   // DSSetHandleSize counts it; returns the value it stopped at, the first
   // that is cut short or holds a string of another kind (count at the
-  // end), from which the batches take over.
+  // end), from which the batches take over. Where the processor has SSE2,
+  // by the same loop built for it, whose copies of 8 to 32 bytes take two
+  // moves rather than four to eight.
   template <bool kBig>
-  [[gnu::noinline, gnu::aligned(1024)]] int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
+  int32 RefillStrings(uInt8 *data, int32 i, int32 count) {
+    if (__builtin_cpu_supports("sse2")) return RefillStringsWide<kBig>(data, i, count);
+    return RefillStringsByWords<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(1024), gnu::target("sse2")]] int32 RefillStringsWide(uInt8 *data, int32 i,
+                                                                                     int32 count) {
+    return RefillStringsLoop<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(1024)]] int32 RefillStringsByWords(uInt8 *data, int32 i, int32 count) {
+    return RefillStringsLoop<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::always_inline]] int32 RefillStringsLoop(uInt8 *data, int32 i, int32 count) {
+    // What stays the same from one string to the next is read into locals
+    // before the loop: its stores are of bytes, which the compiler must
+    // take to change the members it would read again.
     const int32 stride = plan.size;
     uInt8 *const first = data + plan.steps[0].offset;
     uInt8 *const last = first + int64(stride) * count;
+    const uInt8 *const windowEnd = end;
+    const Endianizer *const table = r.table_;
+    const bool fetchAhead = fetch;
     uInt8 *slot = first + int64(stride) * i;
     const uInt8 *p = at;
     int32 held = 0;
     Layout layout;
-    for (; std::min(last - slot, end - p - 3) > 0; slot += stride) {
-      if (fetch && layout.scattered && last - slot > kNear * stride)
-        PrefetchAhead(slot, stride, last - slot > kFar * stride);
-      const int32 length = LoadCountIn<kBig>(p, r.table_);
-      if (uInt32(length) > uInt32(end - p - 4)) break;
+    DSHandleChecks handles, ahead;
+    for (; slot < last && windowEnd - p > 3; slot += stride) {
+      if (fetchAhead && layout.scattered && last - slot > kNear * stride)
+        PrefetchAhead(slot, stride, last - slot > kFar * stride, ahead);
+      const int32 length = LoadCountIn<kBig>(p, table);
+      if (uInt32(length) > uInt32(windowEnd - p - 4)) break;
       const UHandle h = LoadHandle(slot);
       if (h) {
-        uInt8 *const bytes = DSHandleDataAtSizeInline(h, length + 4);
+        uInt8 *const bytes = handles.DataAtSize(h, length + 4);
         if (!bytes) break;
         layout.Saw(bytes, length + 4);
         StoreField<int32>(bytes, length);
@@ -518,6 +542,7 @@ struct ZRDataReader::PlannedWindow {
     uInt8 *value = data + int64(stride) * i;
     const uInt8 *p = at;
     int32 held = 0;
+    DSHandleChecks handles, ahead;
     for (; i < count; ++i, value += stride) {
       // The letters the window holds past the value's runs and counts:
       // every string must fit in them.
@@ -529,12 +554,12 @@ struct ZRDataReader::PlannedWindow {
       for (const FlatStep *step = first; step != last; ++step) {
         if (step->op == FlatOp::String) {
           uInt8 *const slot = value + step->offset;
-          if (nearAhead) PrefetchAhead(slot, stride, farAhead);
+          if (nearAhead) PrefetchAhead(slot, stride, farAhead, ahead);
           const int32 length = LoadCountIn<kBig>(q, table);
           if (uInt32(length) > uintptr_t(letters)) goto stop;
           const UHandle h = LoadHandle(slot);
           if (h) {
-            uInt8 *const bytes = DSHandleDataAtSizeInline(h, length + 4);
+            uInt8 *const bytes = handles.DataAtSize(h, length + 4);
             if (!bytes) goto stop;
             StoreField<int32>(bytes, length);
             CopyBytes(bytes + 4, q + 4, length);

@@ -77,7 +77,6 @@
 #pragma once
 
 #include <atomic>
-#include <bit>
 #include <cstdint>
 
 #include "zr/memory.h"
@@ -157,27 +156,36 @@ inline void CountUp(std::atomic<int32> &counter, int32 n = 1) {
   counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
 
+// The checks of handles below are inlined wherever they are called, also
+// into the loops over strings built for SSE2, into which the compiler
+// inlines only functions marked so.
+
+// x rotated right by 1 to 31 bits, as std::rotr, which is not so marked.
+[[gnu::always_inline]] inline uInt32 RotateRight(uInt32 x, int bits) { return (x >> bits) | (x << (32 - bits)); }
+
 // The start of the 64 KiB unit that holds the address.
-inline uintptr_t BlockUnit(const void *address) { return uintptr_t(address) & ~(kMPBlockAlignment - 1); }
+[[gnu::always_inline]] inline uintptr_t BlockUnit(const void *address) {
+  return uintptr_t(address) & ~(kMPBlockAlignment - 1);
+}
 
 // The one place a master-pointer block holding h can start: its unit's
 // start moved on by the unit's number of cache lines (see above).
-inline const UPtr *BlockBase(const void *h) {
+[[gnu::always_inline]] inline const UPtr *BlockBase(const void *h) {
   const uintptr_t unit = BlockUnit(h);
   return reinterpret_cast<const UPtr *>(unit + ((unit >> kMPBlockShift) % kMPBlockColours) * kMPBlockColourStep);
 }
 
 // True when h addresses one of the master pointers of the block.
-inline bool BlockHolds(const UPtr *block, const void *h) {
+[[gnu::always_inline]] inline bool BlockHolds(const UPtr *block, const void *h) {
   uintptr_t offset = uintptr_t(h) - uintptr_t(block);  // wraps for h below the block
   // Past the link word and word-aligned, in one comparison: rotated by
   // two bits, a misaligned offset becomes too large.
-  return std::rotr(uInt32(offset - sizeof(UPtr)), 2) < uInt32(kMPPerBlock);
+  return RotateRight(uInt32(offset - sizeof(UPtr)), 2) < uInt32(kMPPerBlock);
 }
 
 // True when a master-pointer block of the zone starts at base, the place
 // BlockBase gives.
-inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
+[[gnu::always_inline]] inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
   const uintptr_t n = uintptr_t(base) >> kMPBlockShift;
   return (zone.blockMap[n / 32].load(std::memory_order_acquire) >> (n % 32)) & 1;
 }
@@ -185,18 +193,23 @@ inline bool ZoneHasBlockAt(const Zone &zone, const UPtr *base) {
 // True when a master pointer's word holds a data address (not 0, not a
 // free link), in one comparison: rotated by one bit, a free link (bit 0
 // set) has its top bit set, and 0 stays 0.
-inline bool IsLiveMaster(uintptr_t master) { return std::rotr(uInt32(master), 1) - 1 < 0x7FFFFFFFu; }
+[[gnu::always_inline]] inline bool IsLiveMaster(uintptr_t master) {
+  return RotateRight(uInt32(master), 1) - 1 < 0x7FFFFFFFu;
+}
 
 // True when h is a live handle of the zone. Takes no lock.
-inline bool ZoneCheckHandle(const Zone &zone, UHandle h) {
+[[gnu::always_inline]] inline bool ZoneCheckHandle(const Zone &zone, UHandle h) {
   const UPtr *block = BlockBase(h);
   if (!BlockHolds(block, h) || !ZoneHasBlockAt(zone, block)) return false;
   return IsLiveMaster(uintptr_t(*h));
 }
 
 // The header of the block (its start) whose handle's data lies at data.
-inline int32 *HeaderOfData(const Zone &zone, uintptr_t data) {
-  return reinterpret_cast<int32 *>((data - uintptr_t(zone.headerSize)) & ~uintptr_t(7));
+[[gnu::always_inline]] inline int32 *HeaderOfData(int32 headerSize, uintptr_t data) {
+  return reinterpret_cast<int32 *>((data - uintptr_t(headerSize)) & ~uintptr_t(7));
+}
+[[gnu::always_inline]] inline int32 *HeaderOfData(const Zone &zone, uintptr_t data) {
+  return HeaderOfData(zone.headerSize, data);
 }
 // The header of a live handle's block.
 inline int32 *HandleHeader(const Zone &zone, UHandle h) { return HeaderOfData(zone, uintptr_t(*h)); }
