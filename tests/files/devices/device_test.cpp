@@ -210,6 +210,35 @@ TEST_F(DeviceTest, CountdownThreadCountsDownAndTicks) {
   CDSetSliceCounter(nullptr);
 }
 
+// Told to end ahead of its finish, the countdown thread stops ticking (a
+// tick under way may still run once) while nothing waits for it; the
+// finish then waits for it and lets it start afresh.
+TEST_F(DeviceTest, CountdownThreadToldToEndStopsTickingBeforeItsFinish) {
+  gTestThread = std::this_thread::get_id();
+  CDMgrAskToFinish();  // not running: nothing to tell
+  CDSetTickHook(Tick);
+  ASSERT_EQ(CDMgrInit(), 0);
+  const int before = gTicks;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (gTicks < before + 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(gTicks, before + 1);
+  CDMgrAskToFinish();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int told = gTicks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // more than three intervals
+  EXPECT_LE(gTicks, told + 1);
+  CDMgrFinish();
+  const int ended = gTicks;
+  ASSERT_EQ(CDMgrInit(), 0);  // the finish let go of the first thread's parts
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (gTicks < ended + 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(gTicks, ended + 1);
+  CDMgrFinish();
+  CDSetTickHook(nullptr);
+}
+
 namespace {
 std::atomic<bool> gInSlowTick{false};
 void SlowTick() {
