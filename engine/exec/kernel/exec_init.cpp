@@ -13,6 +13,7 @@
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/debug.h"
+#include "zr/devices.h"
 #include "zr/events.h"
 #include "zr/ext_func.h"
 #include "zr/memory.h"
@@ -191,10 +192,13 @@ void FinishExec(void) {
   ExecCtx **contexts = gExec.contexts;
   const int32 slots = gExec.contextCount + kESysExtra;
   if (contexts && contexts[0]) (void)OccurSetThreadWaker(contexts[0]->threadIndex, nullptr, nullptr);
-  (void)ExecSetTickHook(0);
   if (gExec.systemRights) ThMutexAcquire(gExec.systemRights);
-  // Every thread is asked to leave before the first is waited for, so
-  // that they end together instead of one after another.
+  // Every thread, the countdown thread that drives the tick included, is
+  // asked to leave before the first is waited for, so that they end
+  // together instead of one after another. A tick that still runs only
+  // lowers slice counters; the contexts are freed after ExecSetTickHook
+  // below has waited for the countdown thread.
+  if (gExec.hookInstalled) CDMgrAskToFinish();
   for (int32 i = 1; contexts && i < slots; ++i)
     if (contexts[i]) AskContextThreadToStop(contexts[i]);
   for (int32 i = 1; contexts && i < slots; ++i) {
@@ -205,6 +209,7 @@ void FinishExec(void) {
     WaitForContextThread(ctx);
     if (first) (void)OccurSetThreadWaker(index, nullptr, nullptr);
   }
+  (void)ExecSetTickHook(0);
   DPrintf("FINISH EXEC: Disposing Threads");
   for (int32 i = 0; gExec.preqs && i < gExec.preqCount + kESysExtra; ++i) DisposePrEQ(gExec.preqs[i]);
   for (int32 i = 0; contexts && i < slots; ++i) DisposeECtx(contexts[i]);

@@ -83,10 +83,15 @@ MgErr CDMgrInit(void) {
   return kErrNone;
 }
 
-void CDMgrFinish(void) {
+void CDMgrAskToFinish(void) {
   if (!gCD.up) return;
   __atomic_store_n(&gCD.stop, 1, __ATOMIC_RELEASE);
   ThEventSignal(gCD.stopEvent);
+}
+
+void CDMgrFinish(void) {
+  if (!gCD.up) return;
+  CDMgrAskToFinish();
   // The wait ignores the main thread's messages and wakes: the finish runs
   // on the main thread, where a message left pending would end every
   // ThEventWaitTimed at once and the rounds would spin.

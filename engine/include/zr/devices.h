@@ -63,4 +63,9 @@ ZR_EXPORT void CDSetSliceCounter(int32 *counter);
 [[nodiscard]] MgErr DevMgrInit(void);
 void DevMgrExit(void);
 [[nodiscard]] MgErr CDMgrInit(void);
+// Tells the countdown thread to end without waiting for it, so that its
+// end runs beside other work; CDMgrFinish then waits for it (and tells it
+// first when this was not called). The tick hook may still run once more
+// from a tick already under way.
+void CDMgrAskToFinish(void);
 void CDMgrFinish(void);

@@ -210,6 +210,41 @@ TEST_F(DeviceTest, CountdownThreadCountsDownAndTicks) {
   CDSetSliceCounter(nullptr);
 }
 
+// Told to end ahead of its finish, the countdown thread stops ticking
+// while nothing waits for it; the finish then waits for it and lets it
+// start afresh.
+TEST_F(DeviceTest, CountdownThreadToldToEndStopsTickingBeforeItsFinish) {
+  gTestThread = std::this_thread::get_id();
+  CDMgrAskToFinish();  // not running: nothing to tell
+  CDSetTickHook(Tick);
+  ASSERT_EQ(CDMgrInit(), 0);
+  const int before = gTicks;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (gTicks < before + 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(gTicks, before + 1);
+  CDMgrAskToFinish();
+  // Quiet for four intervals in a row, however late the thread saw the
+  // request on a loaded machine.
+  bool quiet = false;
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!quiet && std::chrono::steady_clock::now() < deadline) {
+    const int seen = gTicks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * 55));
+    quiet = gTicks == seen;
+  }
+  EXPECT_TRUE(quiet);
+  CDMgrFinish();
+  const int ended = gTicks;
+  ASSERT_EQ(CDMgrInit(), 0);  // the finish let go of the first thread's parts
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (gTicks < ended + 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(gTicks, ended + 1);
+  CDMgrFinish();
+  CDSetTickHook(nullptr);
+}
+
 namespace {
 std::atomic<bool> gInSlowTick{false};
 void SlowTick() {
