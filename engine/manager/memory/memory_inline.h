@@ -2,8 +2,9 @@
 // handle at the size it has, inline for the engine's own hot paths (the
 // point that running code appends to a chart's history, the readers that
 // put strings back into the handles they came from): the same validation
-// without a call through the library's table. Everyone else calls the
-// exported functions.
+// without a call through the library's table; and the size of a handle
+// of either zone, for the checks of strings that panels show. Everyone
+// else calls the exported functions.
 #pragma once
 
 #include "manager/memory/memory_zone.h"
@@ -63,6 +64,16 @@ class DSHandleChecks {
   }
   const UPtr *block_ = nullptr;
 };
+
+// The size of h where h is a live handle of the application zone or, if
+// not, of the DS zone; -1 otherwise, unreported: what AZIsHandle and
+// AZGetHandleSize, then DSIsHandle and DSGetHandleSize answer, with one
+// check of each zone instead of two.
+[[gnu::always_inline]] inline int32 AnyZoneHandleSizeInline(UHandle h) {
+  if (memzone::ZoneCheckHandle(*memzone::gAZ, h)) return memzone::HandleSize(*memzone::gAZ, h);
+  if (memzone::ZoneCheckHandle(*memzone::gDS, h)) return memzone::HandleSize(*memzone::gDS, h);
+  return -1;
+}
 
 // Counts n resizes of handles to the size they have, as DSSetHandleSize
 // counts each.

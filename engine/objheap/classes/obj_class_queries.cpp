@@ -1,6 +1,6 @@
-// Questions about classes: whether an object's class descends from another
-// (the class table answers for classes), the class of a name, and objects
-// created by class name.
+// Questions about classes: the class of a name, and objects created by
+// class name (the class table answers whether a class or an object's class
+// descends from another).
 #include <cstring>
 
 #include "objheap/heap/objheap_internal.h"
@@ -10,11 +10,6 @@
 namespace {
 using namespace objheap;
 }  // namespace
-
-Bool32 ObjIsKindOf(ObjHeap heap, int32 object, int32 ancestorId) {
-  if (!heap || object == 0) return false;
-  return ClassIsKindOf(int32(Word(heap, object - kBlockHeader + kBlockClass)), ancestorId);
-}
 
 int32 ClassIDFromName(ConstPStr name) {
   if (!name) return 0;

@@ -285,13 +285,22 @@ constexpr bool AncestryMatchesRows() {
   return true;
 }
 static_assert(AncestryMatchesRows(), "the ancestry bits follow the parent chains");
-}  // namespace
 
-Bool32 ClassIsKindOf(int32 classId, int32 ancestorId) {
+bool Descends(int32 classId, int32 ancestorId) {
   if (classId < 0 || classId >= kClassTableSize || ancestorId < 0 || ancestorId >= kClassTableSize) return false;
   const int32 row = kAncestry.rowOf[size_t(classId)], ancestor = kAncestry.rowOf[size_t(ancestorId)];
   if (row < 0 || ancestor < 0) return false;
   return (kAncestry.ancestors[size_t(row)][size_t(ancestor / 32)] >> (ancestor % 32)) & 1;
+}
+}  // namespace
+
+Bool32 ClassIsKindOf(int32 classId, int32 ancestorId) { return Descends(classId, ancestorId); }
+
+// Asked several times for each object a panel draws: the ancestry is read
+// here, beside the table, without a call to ClassIsKindOf.
+Bool32 ObjIsKindOf(ObjHeap heap, int32 object, int32 ancestorId) {
+  if (!heap || object == 0) return false;
+  return Descends(int32(Word(heap, object - kBlockHeader + kBlockClass)), ancestorId);
 }
 
 namespace objheap {

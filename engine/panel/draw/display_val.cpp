@@ -14,6 +14,7 @@
 
 #include "data/arrays/panel_data_pointers.h"
 #include "data/type_heap/type_heap.h"
+#include "manager/memory/memory_inline.h"
 #include "panel/draw/display_internal.h"
 #include "zr/colors.h"
 #include "zr/control_looks.h"
@@ -243,12 +244,7 @@ bool SameString(LStrHandle a, LStrHandle b) {
 }
 
 namespace {
-int32 AnyHandleSize(UHandle h) {
-  if (!h) return 0;
-  if (DSIsHandle(h)) return DSGetHandleSize(h);
-  if (AZIsHandle(h)) return AZGetHandleSize(h);
-  return -1;
-}
+int32 AnyHandleSize(UHandle h) { return h ? AnyZoneHandleSizeInline(h) : 0; }
 }  // namespace
 
 bool SameValue(const TypeDesc *type, const void *oldData, const void *newData) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "manager/format/format_internal.h"
+#include "manager/memory/memory_inline.h"
 #include "manager/strings/sub_string_text.h"
 #include "zr/debug.h"
 #include "zr/memory.h"
@@ -231,7 +232,7 @@ int32 PlainDecimalToString(LStrHandle *out, int32 code, const void *data) {
 int32 LiveStringLength(LStrHandle string) {
   const UHandle h = reinterpret_cast<UHandle>(string);
   if (!h) return -1;
-  const int32 size = AZIsHandle(h) ? AZGetHandleSize(h) : DSIsHandle(h) ? DSGetHandleSize(h) : -1;
+  const int32 size = AnyZoneHandleSizeInline(h);
   if (size < 4 || (**string).cnt < 0 || (**string).cnt > size - 4) return -1;
   return (**string).cnt;
 }

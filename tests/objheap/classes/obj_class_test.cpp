@@ -163,38 +163,53 @@ TEST_F(ObjClassTest, ClassIDFromNameComparesBytesAndLength) {
   EXPECT_EQ(ClassIDFromName(nullptr), 0);
 }
 
+// Pairs of class ids and whether the first is a kind of the second.
+struct KindRow {
+  int32 classId, ancestorId;
+  Bool32 expected;
+};
+const KindRow kKinds[] = {
+    {89, 80, 1},  // "Knob" under "Slide" under "Numeric"
+    {89, 77, 1},
+    {89, 201, 1},
+    {80, 89, 0},
+    {6, 6, 1},
+    {76, 83, 1},
+    {239, 77, 1},
+    {9, 77, 0},
+    {231, 233, 1},
+    {10, 9, 1},
+    {9, 10, 0},
+    {124, 7, 1},
+    {7, 124, 0},
+    {5, 6, 0},
+    // Ids outside the table or naming no class are never kinds of anything.
+    {3, 3, 0},
+    {0, 0, 0},
+    {-1, -1, 0},
+    {307, 307, 0},
+    {89, 3, 0},
+    {3, 89, 0},
+    {89, -1, 0},
+    {5000, 77, 0},
+};
+
 TEST_F(ObjClassTest, ClassIsKindOfFollowsParents) {
-  struct Row {
-    int32 classId, ancestorId;
-    Bool32 expected;
-  };
-  const Row rows[] = {
-      {89, 80, 1},  // "Knob" under "Slide" under "Numeric"
-      {89, 77, 1},
-      {89, 201, 1},
-      {80, 89, 0},
-      {6, 6, 1},
-      {76, 83, 1},
-      {239, 77, 1},
-      {9, 77, 0},
-      {231, 233, 1},
-      {10, 9, 1},
-      {9, 10, 0},
-      {124, 7, 1},
-      {7, 124, 0},
-      {5, 6, 0},
-      // Ids outside the table or naming no class are never kinds of anything.
-      {3, 3, 0},
-      {0, 0, 0},
-      {-1, -1, 0},
-      {307, 307, 0},
-      {89, 3, 0},
-      {3, 89, 0},
-      {89, -1, 0},
-      {5000, 77, 0},
-  };
-  for (const Row &row : rows)
+  for (const KindRow &row : kKinds)
     EXPECT_EQ(ClassIsKindOf(row.classId, row.ancestorId), row.expected) << row.classId << " of " << row.ancestorId;
+}
+
+// An object is a kind of what its class is a kind of: the object's
+// question reads the same ancestry as the class's, for every pair whose
+// first class is one an object can have.
+TEST_F(ObjClassTest, ObjIsKindOfAnswersAsItsClass) {
+  ObjHeap heap = MakeHeap(4000);
+  for (const KindRow &row : kKinds) {
+    if (!objheap::ClassRecord(row.classId)) continue;
+    const int32 object = NewObject(heap, 8, row.classId);
+    ASSERT_NE(object, 0) << row.classId;
+    EXPECT_EQ(ObjIsKindOf(heap, object, row.ancestorId), row.expected) << row.classId << " of " << row.ancestorId;
+  }
 }
 
 TEST_F(ObjClassTest, ObjectsByClassNameAndTheirKind) {
