@@ -50,8 +50,13 @@ int32 RunExecQ(ExecCtx *ctx, int32 wait) {
   if (ui && !ctx->awaited) SetWaiting(preq, 0);
   (void)ServiceOccurrences(ctx->threadIndex);
   bool drained = false;
+  // Threads of the queue that waits for work are not woken for an element
+  // its own clump put back on it: this loop dequeues next, or wakes one.
+  const bool takesBackOwnElement = wait && !ui;
+  bool wakeOwed = false;
   for (;;) {
     if (!ctx->current) {
+      wakeOwed = false;  // the dequeue takes it, and passes a wake-up on for more
       QE *qe = DeqExecQ(preq, wait, ctx);
       ctx->current = qe;
       if (!LoadWord(&ctx->running)) break;
@@ -70,7 +75,14 @@ int32 RunExecQ(ExecCtx *ctx, int32 wait) {
       continue;
     }
     qe->runningCtx = ctx;
-    const uintptr_t resume = zr_call_clump(qe->code, qe, qe->dataSpace, ctx, wait);
+    uintptr_t resume;
+    if (takesBackOwnElement) {
+      const RunningElement outer = EnterRunningElement(preq, qe);
+      resume = zr_call_clump(qe->code, qe, qe->dataSpace, ctx, wait);
+      wakeOwed = LeaveRunningElement(outer);
+    } else {
+      resume = zr_call_clump(qe->code, qe, qe->dataSpace, ctx, wait);
+    }
     if (resume == 0)
       ctx->current = nullptr;
     else if (ctx->current)
@@ -94,10 +106,13 @@ int32 RunExecQ(ExecCtx *ctx, int32 wait) {
     if (OccPendingPeek(ctx->threadIndex)) (void)ServiceOccurrences(ctx->threadIndex);
     if (leave || !LoadWord(&ctx->running)) break;
     if (ctx->current) {
+      if (wakeOwed) WakeForEnqueued(preq);  // the loop goes on with another element
+      wakeOwed = false;
       PauseBeforeWaiting(ctx->current);
       if (!ctx->held && OthersQueued(preq)) ctx->current = YieldSwap(preq, ctx->current);
     }
   }
+  if (wakeOwed) WakeForEnqueued(preq);  // left the loop without a dequeue
   if (!drained) {
     if (ctx->current && !ctx->held) {
       RequeueAndMerge(preq, ctx->current);

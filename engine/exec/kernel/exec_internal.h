@@ -164,6 +164,23 @@ inline bool ExtraContextsWanted() {
   return LoadWord(&gExec.extraWaiting) > 0 || LoadWord(&gExec.extraInUse) >= kExtraFreeLimit;
 }
 
+// The element a dispatch loop runs while its clump runs (run_queues.cpp).
+// An enqueue of that very element on that queue wakes no thread: it notes
+// the wake-up as owed instead, and the loop either takes the element at
+// its next dequeue or pays the wake-up (WakeForEnqueued). Enter returns
+// the record of an outer loop of the same thread, which Leave puts back;
+// Leave answers whether a wake-up is owed.
+struct RunningElement {
+  PrEQ *preq;
+  QE *qe;
+  bool wakeOwed;
+};
+RunningElement EnterRunningElement(PrEQ *preq, QE *qe);
+bool LeaveRunningElement(const RunningElement &outer);
+// What an enqueue does for threads waiting on the queue: the queue's wake
+// hook, and one of its threads woken.
+void WakeForEnqueued(PrEQ *preq);
+
 // The waker that occurrences call for a system's first thread.
 void WakePrEQWaker(void *preq);
 void WakeMainLoopWaker(void *);

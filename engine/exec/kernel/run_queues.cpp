@@ -16,6 +16,12 @@
 // no other thread: this one takes it a moment later, so the enqueue wakes
 // nobody (the dequeue passes the wake-up on when more work than its own
 // element is left).
+//
+// Likewise a clump that puts its own element back on the queue it runs
+// from (a wait whose answer came before the clump armed it) wakes nobody:
+// the element cannot run before its clump returns, and the dispatch loop
+// then takes it at its next dequeue, or wakes a thread for it when it
+// does not dequeue next.
 #include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
@@ -30,7 +36,27 @@ void ServiceBeforeDequeue(PrEQ *preq, int32 list) {
   (void)ServiceOccurrences(list);  // a failure leaves the handlers for the next pass
   tDequeuingNext = nullptr;
 }
+
+// The element whose clump this thread's dispatch loop runs, and its queue.
+constinit thread_local RunningElement tRunning = {nullptr, nullptr, false};
 }  // namespace
+
+RunningElement EnterRunningElement(PrEQ *preq, QE *qe) {
+  const RunningElement outer = tRunning;
+  tRunning = {preq, qe, false};
+  return outer;
+}
+
+bool LeaveRunningElement(const RunningElement &outer) {
+  const bool owed = tRunning.wakeOwed;
+  tRunning = outer;
+  return owed;
+}
+
+void WakeForEnqueued(PrEQ *preq) {
+  if (preq->wakeHook) preq->wakeHook();
+  WakeESysThreads(preq, 0);
+}
 
 void EnQ(PrEQ *preq, QE *qe) {
   if (!preq || !qe || (gExec.checkQElements && !IsValidQE(qe))) {
@@ -41,10 +67,12 @@ void EnQ(PrEQ *preq, QE *qe) {
   EnQUnprotected(preq->main, qe);
   const int32 waiting = preq->waiting;
   ExecLockRelease(preq->lock);
-  if (waiting && preq != tDequeuingNext) {
-    if (preq->wakeHook) preq->wakeHook();
-    WakeESysThreads(preq, 0);
+  if (!waiting || preq == tDequeuingNext) return;
+  if (qe == tRunning.qe && preq == tRunning.preq) {
+    tRunning.wakeOwed = true;
+    return;
   }
+  WakeForEnqueued(preq);
 }
 
 QE *YieldSwap(PrEQ *preq, QE *qe) {
