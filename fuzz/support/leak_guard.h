@@ -13,6 +13,11 @@
 // run on, each run starts where the input leaves things, so runs that keep
 // no more than such state leave the same live memory each time, while a
 // leak still adds to it on every run.
+//
+// The readings count every thread's memory, and a thread the engine runs
+// beside the input (its wake thread, say) may make its one-time records
+// late, on a loaded machine during the third run: a third run that grew is
+// measured once more, and the input leaks when that run grows too.
 #pragma once
 
 #include <cstdio>
@@ -21,17 +26,21 @@
 
 #include "tests/support/live_memory.h"
 
-// Runs body (one input) three times and aborts when the third run leaves
-// more handles of either zone or more heap bytes live than it found.
+// Runs body (one input) three or four times and aborts when the third run
+// and the fourth each leave more handles of either zone or more heap bytes
+// live than they found.
 template <typename Body>
 void RunWithoutLeaks(Body body) {
   body();
   body();
-  const LiveMemory before = ReadLiveMemory();
-  body();
-  const std::string growth = LiveMemoryGrowth(before, ReadLiveMemory());
-  if (growth.empty()) return;
-  std::fprintf(stderr, "==leak_guard== this input leaks, from before to after a third run of it:%s\n",
-               growth.c_str());
-  std::abort();
+  for (int measured = 1;; ++measured) {
+    const LiveMemory before = ReadLiveMemory();
+    body();
+    const std::string growth = LiveMemoryGrowth(before, ReadLiveMemory());
+    if (growth.empty()) return;
+    if (measured == 1) continue;
+    std::fprintf(stderr, "==leak_guard== this input leaks, on a third run and again on a fourth:%s\n",
+                 growth.c_str());
+    std::abort();
+  }
 }
