@@ -106,10 +106,15 @@ bool InstallQuitSignals(QuitSignalHandler handler) {
   return true;
 }
 
-void RemoveQuitSignals() {
-  if (!gInstalled) return;
+void EndQuitSignalWatch() {
+  if (!gInstalled || gStop[1] < 0) return;
   close(gStop[1]);
   gStop[1] = -1;
+}
+
+void RemoveQuitSignals() {
+  if (!gInstalled) return;
+  EndQuitSignalWatch();
   if (OsThreadJoin(gWatcher, kWatcherJoinMs) != 0) (void)OsThreadDetach(gWatcher);
   CloseAll();
   gInstalled = false;

@@ -19,6 +19,10 @@ void BlockQuitSignals();
 // own; false when the signals were not blocked first or the thread or its
 // descriptors cannot be made.
 bool InstallQuitSignals(QuitSignalHandler handler);
+// Tells the thread to end without waiting for it: it starts no handler
+// call once it has seen this (one already under way runs to its end). The
+// signals stay blocked.
+void EndQuitSignalWatch();
 // Ends the thread, waiting for a handler call that runs; the signals stay
 // blocked.
 void RemoveQuitSignals();

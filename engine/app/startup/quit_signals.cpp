@@ -25,4 +25,6 @@ void StartQuitSignals(void) {
   DWarn("the quit signals keep their default action");
 }
 
+void StopTakingQuitSignals(void) { platform::EndQuitSignalWatch(); }
+
 void StopQuitSignals(void) { platform::RemoveQuitSignals(); }

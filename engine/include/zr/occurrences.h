@@ -70,6 +70,9 @@ ZR_EXPORT void ServiceThreadOccurrences(int32 list);
 
 // Start-up and shutdown of the occurrence manager (manager start-up).
 [[nodiscard]] MgErr OccurInit(void);
+// Tells the timer thread to end, so that its exit overlaps the shutdown
+// steps run before EndOccurrences, which waits for it.
+void OccurAskTimerToStop(void);
 void EndOccurrences(void);
 
 // The device countdown points this at its check counter, which is set to 0

@@ -46,6 +46,9 @@ Path GetPluginVIPath(int32 number);
 // sequence once, without asking (a second one ends the process at once),
 // and the run's exit status becomes 128 + the signal's number.
 void StartQuitSignals(void);
+// From now on no quit signal is taken (one under way is still handled);
+// StopQuitSignals then waits for the end of their thread.
+void StopTakingQuitSignals(void);
 void StopQuitSignals(void);
 // Posts the quit request of an application whose last VI closed; that
 // quit is dropped when a VI opened or a document came meanwhile.

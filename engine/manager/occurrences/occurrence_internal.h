@@ -280,6 +280,9 @@ void OccurProcessTimeouts(void);
 // ones).
 bool OccurTimerRearm(void);
 [[nodiscard]] MgErr OccTimerStart(void);
+// Tells the timer thread to end without waiting for it; it fires nothing
+// more once it has seen the request.
+void OccTimerAskToStop(void);
 // Stops the timer thread and waits for its end; false when it did not end
 // within the stop's wait (it is left running, to end on its own once its
 // callback returns, and what it uses is not freed).

@@ -219,9 +219,9 @@ MgErr OccTimerStart(void) {
   return kErrNone;
 }
 
-bool OccTimerStop(void) {
+void OccTimerAskToStop(void) {
   OccTimerRun *run = gOcc.timerRun;
-  if (!run) return true;
+  if (!run) return;
   run->stop.store(true, std::memory_order_release);
   // A time that has already come wakes the thread at once and lets its
   // wait return without sleeping on (a time still to come, even 1 ms away,
@@ -230,6 +230,14 @@ bool OccTimerStop(void) {
   uInt32 wake = MilliSecs();
   if (wake == 0) wake = uInt32(-1);
   ThTmoEventSetTime(gOcc.timerEvent, wake);
+}
+
+bool OccTimerStop(void) {
+  OccTimerRun *run = gOcc.timerRun;
+  if (!run) return true;
+  // Asked again: a time set since an earlier request may have sent the
+  // thread back to sleep until then.
+  OccTimerAskToStop();
   gOcc.timerRun = nullptr;
   // Not ThEventWaitTimed: on the main thread its wait would end with the
   // first message.

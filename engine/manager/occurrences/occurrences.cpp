@@ -82,6 +82,10 @@ MgErr OccurInit(void) {
   return kErrNone;
 }
 
+void OccurAskTimerToStop(void) {
+  if (__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) OccTimerAskToStop();
+}
+
 void EndOccurrences(void) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return;
   // The timer goes first, so that nothing fires while the records go.

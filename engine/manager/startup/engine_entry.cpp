@@ -81,10 +81,14 @@ int32 DLLWinMain(void *launcherInstance, const char *commandLine) {
       if (err == kErrNone) {
         StartQuitSignals();
         WMainLoop(1, 1);
-        StopQuitSignals();
+        // The signal thread ends beside the shutdown event; a handler call
+        // under way has noted its signal once the thread is joined, before
+        // the status is read.
+        StopTakingQuitSignals();
       }
       WShutDownEvent();
       (void)SetQuitSequenceHook(nullptr);
+      StopQuitSignals();
       if (err == kErrNone) err = RunExitStatus();
     }
   }

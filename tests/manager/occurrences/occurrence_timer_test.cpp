@@ -225,4 +225,38 @@ TEST_F(OccurrenceTest, ShutdownWaitsForTheTimerThreadsEnd) {
   EXPECT_EQ(gOcc.timerEvent, nullptr);
   ASSERT_EQ(OccurInit(), 0);
 }
+
+// A timer thread told to end ahead of the shutdown fires nothing more; a
+// far time set between the request and the shutdown does not keep it
+// asleep, and the shutdown still waits for its end and frees what it used.
+TEST_F(OccurrenceTest, ATimerToldToEndAheadFiresNothingAndShutdownStillEndsIt) {
+  Order order;
+  Order::Tag tag{&order, 'A'};
+  const Occurrence soon = AllocOccur();
+  const OccurHdlr h = AllocOccurHdlrAnyThread(soon, Order::Run, &tag);
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(OnOccurrence(h, 0), 0);
+  OccurAskTimerToStop();
+  ASSERT_EQ(OccurAtTime(soon, MilliSecs() + 5), 0);
+  ASSERT_EQ(OccurAtTime(AllocOccur(), MilliSecs() + 3600000), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(order.Count(), 0u) << "the timer thread fired after it was told to end";
+  EndOccurrences();
+  EXPECT_EQ(gOcc.timerThread, nullptr) << "the timer thread was left running";
+  EXPECT_EQ(gOcc.timerEvent, nullptr);
+  ASSERT_EQ(OccurInit(), 0);
+}
+
+// Told to end while a callback holds it, the timer thread still finishes
+// the callback before the shutdown frees what it uses.
+TEST_F(OccurrenceTest, ATimerToldToEndDuringACallbackIsWaitedForAtShutdown) {
+  HeldCallback held;
+  held.StartOnTimerThread(AllocOccur());
+  OccurAskTimerToStop();
+  EndOccurrences();
+  EXPECT_TRUE(held.returned) << "shutdown returned while the timer thread ran the callback";
+  EXPECT_EQ(gOcc.timerThread, nullptr);
+  EXPECT_EQ(gOcc.timerEvent, nullptr);
+  ASSERT_EQ(OccurInit(), 0);
+}
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(ManagerStartupTest, StartsAndStopsInTheFixedOrder) {
   const std::vector<std::string> finished = {
       "CleanUpArchive",     "PrintBuffersFinish", "IShutdownImages", "TTermTextManager", "TXFinishFonts", "DDisposeDrawMgr",
       "device manager",     "network connections", "DDEServerTerm", "resource manager",
-      "CDMgrFinish",        "WTimerTerm",      "EndOccurrences",  "file manager",
+      "CDMgrFinish",        "WTimerTerm",      "occurrence timer", "file manager",  "EndOccurrences",
       "support",            "DbgFinish",       "OleFinish",       "ThFinish",
       "WTermWindowSystem"};
   EXPECT_EQ(gSteps, finished);
