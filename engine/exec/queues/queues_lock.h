@@ -24,6 +24,7 @@
 #pragma once
 
 #include "manager/threads/thread_internal.h"
+#include "zr/prefetch.h"
 
 // Reads of the lock's word before an acquire yields, the pauses before
 // the first read and at most between two, and yields before it waits.
@@ -54,8 +55,14 @@ inline bool QueuePathTryTake(ThMutex *m) {
   ThMutexAcquireInline(m);
 }
 
+// The take of a free lock reads its word, then swaps it: a read of the
+// line that the other side of a transfer wrote last brings it over shared,
+// and the swap must then ask for it again, to own it. Asking for it owned
+// from the start makes that one passage of the line instead of two.
 inline void QueuePathAcquire(ThMutex *m) {
-  if (!m || QueuePathTryTake(m)) [[likely]]
+  if (!m) return;
+  if (CanPrefetchForWrite()) PrefetchLineForWrite(&m->count);
+  if (QueuePathTryTake(m)) [[likely]]
     return;
   QueuePathAcquireContended(m);
 }

@@ -13,6 +13,17 @@ inline bool CanPrefetch() { return __builtin_cpu_supports("sse"); }
   asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
 }
 
+// True when the processor can ask for a line it is about to write
+// (prefetchw).
+inline bool CanPrefetchForWrite() { return __builtin_cpu_supports("prfchw"); }
+
+// Asks memory for the cache line holding p, owned by this processor as for
+// a write, without waiting for it; p need not be a valid address. Only
+// where CanPrefetchForWrite() holds.
+[[gnu::always_inline]] inline void PrefetchLineForWrite(const void *p) {
+  asm volatile("prefetchw %0" : : "m"(*static_cast<const char *>(p)));
+}
+
 // A block need not start on a cache line, so the count and letters of a
 // short string may straddle two: loops over strings ask for the line
 // holding the string's first byte and the one holding byte kShortString,

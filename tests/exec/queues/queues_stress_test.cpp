@@ -3,6 +3,7 @@
 // delivery never both end one wait, nothing deadlocks (each wait for the
 // end is bounded and only runs out on a deadlock), and the memory zones
 // hold no more handles once the refnums are closed.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -124,6 +125,8 @@ class RunGuard {
   bool inside_ = false;
 };
 
+// Besides every element once: what one remover takes from one producer
+// comes in the order that producer inserted it.
 TEST_F(QueueStressTest, FourProducersFourConsumersDeliverEveryElementOnce) {
   constexpr int32 kElements = 10000;
   constexpr int32 kProducers = 4;
@@ -142,7 +145,10 @@ TEST_F(QueueStressTest, FourProducersFourConsumersDeliverEveryElementOnce) {
 
   std::vector<Clump> clumps(8);
   std::vector<std::atomic<int32>> deliveries(kElements);
-  std::atomic<int32> consumed{0}, timeouts{0};
+  std::atomic<int32> consumed{0}, timeouts{0}, outOfOrder{0};
+  // Per clump, the last value it took from each producer.
+  std::vector<std::array<int32, kProducers>> lastTaken(8);
+  for (auto &last : lastTaken) last.fill(-1);
   for (int32 p = 0; p < kProducers; ++p) {
     clumps[size_t(p)].kind = Clump::kProducer;
     clumps[size_t(p)].next = p * (kElements / kProducers);
@@ -177,9 +183,14 @@ TEST_F(QueueStressTest, FourProducersFourConsumersDeliverEveryElementOnce) {
     ADD_FAILURE() << "unknown element";
     return clumps[0];
   };
-  auto deliver = [&](int32 value) {
+  auto deliver = [&](const Clump &taker, int32 value) {
     EXPECT_TRUE(value >= 0 && value < kElements) << value;
-    if (value >= 0 && value < kElements) deliveries[size_t(value)].fetch_add(1);
+    if (value >= 0 && value < kElements) {
+      deliveries[size_t(value)].fetch_add(1);
+      int32 &last = lastTaken[size_t(&taker - clumps.data())][size_t(value / (kElements / kProducers))];
+      if (value <= last) outOfOrder.fetch_add(1);
+      last = value;
+    }
     if (consumed.fetch_add(1) + 1 == kElements) {
       // Everything is in: closing releases every clump still waiting.
       EXPECT_EQ(QueueClose(queue, 0, nullptr, nullptr, -1, nullptr), kErrNone);
@@ -202,7 +213,7 @@ TEST_F(QueueStressTest, FourProducersFourConsumersDeliverEveryElementOnce) {
         return 0;
       }
       if (rec.reason == kRelaunchStopped) timeouts.fetch_add(1);
-      if (wasRemoving && rec.reason == kRelaunchDelivered) deliver(c.value);
+      if (wasRemoving && rec.reason == kRelaunchDelivered) deliver(c, c.value);
       // A producer retries the same value. A doorbell that was rung tries
       // to remove; one whose removal ended goes back to its notifiers.
       if (c.kind == Clump::kDoorbell) {
@@ -254,7 +265,7 @@ TEST_F(QueueStressTest, FourProducersFourConsumersDeliverEveryElementOnce) {
           c.phase = 0;
           c.removing = false;
           if (err == kErrCompletedWithoutWait) {
-            deliver(c.value);
+            deliver(c, c.value);
             return again;
           }
         }
@@ -273,6 +284,7 @@ TEST_F(QueueStressTest, FourProducersFourConsumersDeliverEveryElementOnce) {
   int32 wrong = 0;
   for (int32 v = 0; v < kElements; ++v) wrong += deliveries[size_t(v)].load() != 1;
   EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(outOfOrder.load(), 0);
   EXPECT_EQ(overlaps.load(), 0);
   EXPECT_EQ(consumed.load(), kElements);
   EXPECT_GT(timeouts.load(), 0);
