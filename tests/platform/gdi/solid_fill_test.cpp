@@ -79,6 +79,7 @@ TEST_F(SolidFillTest, RectsPastTheSurfaceAndTheClipAreCutToThem) {
     const RECT clipBox{int(random() % 20), int(random() % 10), 40 + int(random() % 30), 20 + int(random() % 20)};
     HRGN clip = CreateRectRgn(clipBox.left, clipBox.top, clipBox.right, clipBox.bottom);
     if (clipped) SelectClipRgn(canvas.dc(), clip);
+    DeleteObject(clip);  // the context keeps a copy
     const int x = int(random() % (kWidth + 20)) - 10, y = int(random() % (kHeight + 10)) - 5;
     const int width = 1 + int(random() % 80), height = 1 + int(random() % 30);
     const COLORREF colour = kColours[round % std::size(kColours)];
@@ -95,7 +96,6 @@ TEST_F(SolidFillTest, RectsPastTheSurfaceAndTheClipAreCutToThem) {
             !clipped || (px >= clipBox.left && px < clipBox.right && py >= clipBox.top && py < clipBox.bottom);
         ASSERT_EQ(canvas.At(px, py), inRect && inClip ? pixel : Background(px, py) & 0xFFFFFF) << px << "," << py;
       }
-    DeleteObject(clip);
   }
 }
 }  // namespace solid_fill_test
