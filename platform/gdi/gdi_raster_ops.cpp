@@ -5,18 +5,43 @@
 // 0, 1, D or not D, so for a given source pixel the whole operation is
 // (D & keep) ^ flip, with keep and flip taken from the truth table once.
 // A solid source needs one pair of masks for a whole box; a pattern one
-// pair per pattern cell. Operations whose keep mask is 0 are plain fills,
-// which pixman does fastest.
+// pair per pattern cell. Operations whose keep mask is 0 are plain fills:
+// small boxes are stored row by row, larger ones handed to pixman.
+#include <emmintrin.h>
+
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
 namespace {
 constexpr uint32_t kColourBits = 0x00FFFFFF;
 constexpr int kNarrowFill = 8;
+// Boxes of up to this many pixels (a text box, a control's face) are
+// filled with 16-byte stores here: pixman's dispatch and its alignment of
+// each row cost more than their pixels.
+constexpr int kSmallFill = 4096;
 
 struct Masks {
   uint32_t keep, flip;
 };
+
+// Stores `pixel` in the box of `width` (at least 4) by `height` pixels
+// whose top left pixel is `first`, rows `stride` pixels apart. Each row's
+// last four pixels are stored apart, overlapping the pixels before them,
+// so no row needs a loop of single pixels.
+[[gnu::target("sse2")]] void FillBoxWide(uint32_t *first, ptrdiff_t stride, int width, int height, uint32_t pixel) {
+  const __m128i four = _mm_set1_epi32(int(pixel));
+  for (; height > 0; --height, first += stride) {
+    uint32_t *d = first, *const last = first + width - 4;
+    for (; d + 16 <= last; d += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d), four);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4), four);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), four);
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 12), four);
+    }
+    for (; d < last; d += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(d), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(last), four);
+  }
+}
 
 uint32_t Spread(unsigned bit) { return bit ? kColourBits : 0; }
 
@@ -35,6 +60,10 @@ void ApplySolid(Surface &s, const pixman_box32_t &b, Masks m) {
         uint32_t *d = s.Row(y) + b.x1;
         for (int x = 0; x < width; ++x) d[x] = m.flip;
       }
+      return;
+    }
+    if (width * height <= kSmallFill && __builtin_cpu_supports("sse2")) {
+      FillBoxWide(s.Row(b.y1) + b.x1, s.stride, width, height, m.flip);
       return;
     }
     if (pixman_fill(s.pixels, s.stride, 32, b.x1, b.y1, width, height, m.flip)) return;
