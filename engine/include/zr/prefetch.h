@@ -3,6 +3,8 @@
 // that their fetches overlap instead of the loop waiting for each in turn.
 #pragma once
 
+#include <cpuid.h>
+
 // True when the processor has the prefetch instruction, which came with
 // SSE; loops test it once, before they start.
 inline bool CanPrefetch() { return __builtin_cpu_supports("sse"); }
@@ -14,8 +16,15 @@ inline bool CanPrefetch() { return __builtin_cpu_supports("sse"); }
 }
 
 // True when the processor can ask for a line it is about to write
-// (prefetchw).
-inline bool CanPrefetchForWrite() { return __builtin_cpu_supports("prfchw"); }
+// (prefetchw), as its extended feature bits say; read once. Not every
+// compiler's __builtin_cpu_supports knows the feature.
+inline bool CanPrefetchForWrite() {
+  static const bool can = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(0x80000001, &a, &b, &c, &d) != 0 && (c & bit_PRFCHW) != 0;
+  }();
+  return can;
+}
 
 // Asks memory for the cache line holding p, owned by this processor as for
 // a write, without waiting for it; p need not be a valid address. Only
