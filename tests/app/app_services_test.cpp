@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "data/type_heap/type_heap.h"
+#include "tests/app/vi_shell_fixture.h"
 #include "tests/files/resources/rsrc_fixture.h"
 #include "tests/support/engine_setup.h"
 #include "zr/app.h"
@@ -98,23 +98,7 @@ TEST_F(AppServicesTest, ConfigTokenNamesComeFromList11400OrAreMadeUp) {
   for (const auto &c : cases) EXPECT_EQ(PText(GetConfigTokenName(c.token)), c.name) << c.token;
 }
 
-class FindVITest : public RsrcTest {
- protected:
-  void SetUp() override {
-    RsrcTest::SetUp();
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-    ASSERT_EQ(IInitImages(4), kErrNone);
-    ASSERT_EQ(OccurInit(), kErrNone);
-  }
-  void TearDown() override {
-    DisposeAllVIs();
-    IShutdownImages();
-    RsrcTest::TearDown();
-  }
-};
+class FindVITest : public VIShellTest {};
 
 TEST_F(FindVITest, FindsTheListedVIWhateverTheLetterCase) {
   VI *first = NewVICore(kVIKindTopLevel, PStrOf("Main Panel.vi").data(), -1, 0);

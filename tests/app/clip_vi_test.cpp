@@ -6,34 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "data/type_heap/type_heap.h"
-#include "tests/files/resources/rsrc_fixture.h"
+#include "tests/app/vi_shell_fixture.h"
 #include "zr/app.h"
 #include "zr/draw.h"
-#include "zr/linker.h"
-#include "zr/occurrences.h"
 #include "zr/vi.h"
 
 namespace {
 
-class ClipVITest : public RsrcTest {
- protected:
-  void SetUp() override {
-    RsrcTest::SetUp();
-    ASSERT_EQ(InitLinker(), kErrNone);  // VIs publish themselves
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
-    ASSERT_EQ(IInitImages(4), kErrNone);
-    ASSERT_EQ(OccurInit(), kErrNone);  // the clipboard VI's data space holds a done occurrence
-  }
-  void TearDown() override {
-    DisposeAllVIs();
-    IShutdownImages();
-    CloseEngineResources();
-    RsrcTest::TearDown();
-  }
-};
+class ClipVITest : public VIShellTest {};
 
 TEST_F(ClipVITest, NamedAndIconedFromTheEngineResources) {
   const Bytes icon(256, 0x5A);

@@ -16,6 +16,7 @@
 #include "fixtures/rsrc_builder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/vi_record_services.h"
 #include "zr/app.h"
 #include "zr/config.h"
 #include "zr/draw.h"
@@ -119,20 +120,19 @@ class ExecTest : public ::testing::Test {
   // icon). Call through ASSERT_NO_FATAL_FAILURE.
   void StartForVIs(const std::string &lines = "") {
     Start(lines);
-    ASSERT_EQ(InitLinker(), kErrNone);
-    if (!TheTypeHeap()) {
-      ASSERT_EQ(InitTypeManager(), kErrNone);
-    }
+    ASSERT_EQ(records_.Start(), kErrNone);
     ASSERT_EQ(IInitImages(16), kErrNone);
   }
-  // Disposes the VIs in memory, the events their runs left and the image
-  // manager, before the base fixture's tear-down.
-  static void EndForVIs() {
+  // Disposes the VIs in memory, the events their runs left, the image
+  // manager and what StartForVIs started, before the base fixture's
+  // tear-down.
+  void EndForVIs() {
     CleanUpTestSet(0);
     WEventRec event;
     while (WGetNextEvent(&event)) {
     }
     IShutdownImages();
+    records_.End();
   }
   // Hands posted events to the main event procedure until done() holds;
   // bounded, so that only a run that never ends stops the wait.
@@ -180,6 +180,7 @@ class ExecTest : public ::testing::Test {
 
   char savedName_[256];
   std::string folder_;
+  VIRecordServices records_;
 };
 
 // What stepping_clump does at each step (set by the test that runs it).
