@@ -12,7 +12,8 @@
 
 // The handler of a record and the generation it belongs to.
 MgErr RelaunchMakeHandler(RelaunchRec *record, RelaunchTimeoutProc timeout, uInt32 *generation);
-MgErr RelaunchRenewHandler(RelaunchRec *record, uInt32 *generation);
+MgErr RelaunchRenewGeneration(RelaunchRec *record, uInt32 *generation);
+MgErr RelaunchArmHandler(RelaunchRec *record);
 void RelaunchDropHandler(RelaunchRec *record);
 
 namespace {
@@ -54,7 +55,7 @@ MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag,
   const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_ACQUIRE);
   uInt32 generation = state >> kRelaunchGenerationShift;
   if (state & kRelaunchArmed) {
-    if (MgErr err = RelaunchRenewHandler(record, &generation)) return err;
+    if (MgErr err = RelaunchRenewGeneration(record, &generation)) return err;
   }
   SetState(record, generation << kRelaunchGenerationShift | kRelaunchDeciding);
   RelaunchFill(record, element, key, copyFlag, dataBuffer, keyList);
@@ -95,13 +96,20 @@ bool RelaunchFireLocked(RelaunchRec *record, int32 status, int32 value, int32 re
   // While the waiting operation decides, its clump still runs: relaunched
   // now, the element could run on a second thread of its system, start its
   // next wait and leave the first run to take that wait for its own.
-  *relaunch = !(__atomic_load_n(&record->state, __ATOMIC_ACQUIRE) & kRelaunchDeciding);
+  const uInt32 state = __atomic_load_n(&record->state, __ATOMIC_ACQUIRE);
+  const bool deciding = state & kRelaunchDeciding;
+  *relaunch = !deciding;
   record->fired = 1;
   record->keyOrStatus = status;
   record->value = value;
   record->reason = reason;
   record->reason2 = reason2;
-  if (__atomic_load_n(&record->state, __ATOMIC_ACQUIRE) & kRelaunchTimed) (void)OccurCancelTime(record->occurrence);
+  // A wait still deciding has armed nothing yet (its operation arms the
+  // handler and sets the time only once it has stopped deciding, under
+  // this mutex), and the wait before it left the handler disarmed, with no
+  // callback queued: there is nothing to cancel.
+  if (deciding) return true;
+  if (state & kRelaunchTimed) (void)OccurCancelTime(record->occurrence);
   // A time-out callback queued before this firing is taken back: the next
   // wait binds the handler to its own generation.
   (void)WithdrawOnOccur(record->handler);
@@ -117,7 +125,7 @@ MgErr RelaunchArmRegistered(RelaunchRec *record, int32 timeout) {
     QueuePathLock hold(record->mutex);
     ChangeState(record, kRelaunchArmed, kRelaunchDeciding);
     if (!record->fired) {
-      MgErr err = OnOccurrence(record->handler, 1);
+      MgErr err = RelaunchArmHandler(record);
       if (!err) {
         if (record->element && record->element->kind == 1)
           err = OccurFireHandlerTimeout(record->handler);

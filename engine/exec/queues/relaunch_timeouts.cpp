@@ -3,8 +3,10 @@
 // number, which this table maps to the record and the time-out callback
 // given at creation. A record's wait that armed the handler hands the next
 // wait a new generation (RelaunchReset): the table entry moves to the new
-// number and the handler is bound again with it, so that a callback already
-// under way finds its generation gone or outdated. A callback still queued
+// number, so that a callback already under way finds its generation gone or
+// outdated, and the handler takes the new number when a wait arms it
+// (RelaunchArmHandler), in the same hold of the occurrence lock as the
+// arming. Until then it keeps the old number, whose callbacks find nothing. A callback still queued
 // for the old arming never runs: the waker that ends a wait withdraws the
 // handler (RelaunchFireLocked), and a time-out that ends it was that
 // callback. The generation also travels to the stop-wait routines
@@ -46,19 +48,17 @@ MgErr RelaunchMakeHandler(RelaunchRec *record, RelaunchTimeoutProc timeout, uInt
   return kErrNone;
 }
 
-MgErr RelaunchRenewHandler(RelaunchRec *record, uInt32 *generation) {
+MgErr RelaunchRenewGeneration(RelaunchRec *record, uInt32 *generation) {
   const uInt32 made = RelaunchGenerationMove(RelaunchGeneration(record), record);
   if (!made) return kErrMemFull;
-  // The handler stays bound to the record's occurrence; only its argument
-  // changes. On failure the record keeps a handler of no generation, whose
-  // callbacks do nothing.
-  if (MgErr err = BindOccurHdlr(record->handler, record->occurrence, TimedOut,
-                                reinterpret_cast<void *>(uintptr_t(made)))) {
-    RelaunchGenerationDrop(made);
-    return err;
-  }
   *generation = made;
   return kErrNone;
+}
+
+MgErr RelaunchArmHandler(RelaunchRec *record) {
+  // The handler stays bound to the record's occurrence; only its argument
+  // changes, to the generation of the wait being armed.
+  return OnOccurrenceWithArgument(record->handler, reinterpret_cast<void *>(uintptr_t(RelaunchGeneration(record))));
 }
 
 void RelaunchDropHandler(RelaunchRec *record) {

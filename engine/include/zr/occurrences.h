@@ -46,6 +46,10 @@ ZR_EXPORT MgErr DeallocOccurHdlr(OccurHdlr h);
 ZR_EXPORT [[nodiscard]] MgErr OnOccurrence(OccurHdlr h, int32 ignorePast);
 // The same with a time-out in ms (below 0: none).
 ZR_EXPORT [[nodiscard]] MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout);
+// OnOccurrence(h, 1) that first gives the handler a new argument for its
+// callback, in one hold of the occurrence lock: BindOccurHdlr to the
+// occurrence it is bound to, then the arming.
+[[nodiscard]] MgErr OnOccurrenceWithArgument(OccurHdlr h, void *argument);
 ZR_EXPORT MgErr CancelOnOccur(OccurHdlr h);
 // CancelOnOccur that also takes back a callback queued for the handler and
 // not yet started: after it, the callback runs only for a later firing.

@@ -74,11 +74,11 @@ extern "C" void RelaunchUnlock(RelaunchRec *record);
 extern "C" MgErr RelaunchDispose(RelaunchRec *record);
 
 // Fills the record for a new wait; the record's mutex is held. A record
-// whose handler was armed by the previous wait binds it to a new
-// generation, so that a time-out of that wait still under way on its
-// thread can no longer reach this one. The record is deciding until the
-// operation arms the wait (RelaunchArmWait). 0, or 2 when the new handler
-// cannot be made.
+// whose handler was armed by the previous wait moves to a new generation,
+// so that a time-out of that wait still under way on its thread can no
+// longer reach this one; the handler takes the new generation when the
+// wait arms it. The record is deciding until the operation arms the wait
+// (RelaunchArmWait). 0, or 2 when the new generation cannot be made.
 [[nodiscard]] MgErr RelaunchReset(RelaunchRec *record, QE *element, int32 key, int32 copyFlag, void *dataBuffer,
                                   UHandle keyList);
 

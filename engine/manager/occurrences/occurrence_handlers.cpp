@@ -121,12 +121,17 @@ MgErr DeallocOccurHdlr(OccurHdlr h) {
   return kErrNone;
 }
 
-MgErr OnOccurrence(OccurHdlr h, int32 ignorePast) { return OnOccurrenceWithTimeout(h, ignorePast, -1); }
-
-MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
+namespace {
+// Arms the handler as OnOccurrenceWithTimeout does; with rebind, first
+// gives it a new argument as BindOccurHdlr does for its own occurrence.
+MgErr Arm(OccurHdlr h, int32 ignorePast, int32 timeout, bool rebind, void *argument) {
   if (!h || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
   QueuePathAcquire(gOcc.occMutex);
   OccHdlrRecord *r = OccFindHdlr(h);
+  if (r && rebind && r->argument != argument) {
+    OccDropTimeout(r);
+    r->argument = argument;
+  }
   if (!r || r->queued) {
     QueuePathRelease(gOcc.occMutex);
     return r ? kErrNone : kErrArg;
@@ -168,6 +173,15 @@ MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
   if (earliest) OccurTimerRearm();
   return kErrNone;
 }
+}  // namespace
+
+MgErr OnOccurrence(OccurHdlr h, int32 ignorePast) { return Arm(h, ignorePast, -1, false, nullptr); }
+
+MgErr OnOccurrenceWithTimeout(OccurHdlr h, int32 ignorePast, int32 timeout) {
+  return Arm(h, ignorePast, timeout, false, nullptr);
+}
+
+MgErr OnOccurrenceWithArgument(OccurHdlr h, void *argument) { return Arm(h, 1, -1, true, argument); }
 
 namespace {
 // Disarms the handler: the firings so far consumed, its time-out dropped

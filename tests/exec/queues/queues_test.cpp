@@ -2,6 +2,7 @@
 // previews, names and element types, closing and status.
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "tests/exec/queues/queues_fixture.h"
 #include "tests/support/debug_capture.h"
@@ -280,6 +281,58 @@ TEST_F(QueueTest, AStaleTimeOutDoesNotEndTheNextWait) {
   ASSERT_EQ(Occur(w.rec.occurrence), kErrNone);
   ASSERT_TRUE(ServiceUntilFired(w.rec));
   EXPECT_EQ(w.rec.reason, kRelaunchStopped);
+}
+
+// Whatever the waits before it did, an armed wait is ended by its own
+// time-out, and only once it is armed: the handler's callback finds the
+// wait's generation whether the wait before it was armed and delivered,
+// ended without waiting, or both in turn.
+TEST_F(QueueTest, ATimeOutEndsTheArmedWaitWhateverTheWaitsBeforeIt) {
+  enum Before { kDelivered, kWithoutWait };
+  const struct {
+    const char *name;
+    std::vector<Before> before;
+  } cases[] = {
+      {"first wait", {}},
+      {"after a delivered wait", {kDelivered}},
+      {"after a wait without waiting", {kWithoutWait}},
+      {"after a delivered wait, then one without waiting", {kDelivered, kWithoutWait}},
+      {"after one without waiting, then a delivered wait", {kWithoutWait, kDelivered}},
+      {"after two delivered waits", {kDelivered, kDelivered}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32 refnum = OpenQueue(-1);
+    Waiter w(QueueStopRemoveWait);
+    int32 next = 1;
+    for (Before b : c.before) {
+      if (b == kWithoutWait) {
+        Enqueue(refnum, next);
+        ASSERT_EQ(QueueRemove(refnum, &w.buffer, -1, &w.rec, nullptr, 0), kErrCompletedWithoutWait);
+      } else {
+        ASSERT_EQ(QueueRemove(refnum, &w.buffer, -1, &w.rec, nullptr, 0), kErrNone);
+        Enqueue(refnum, next);
+        ASSERT_EQ(w.rec.fired, 1);
+        ASSERT_EQ(w.rec.reason, kRelaunchDelivered);
+      }
+      EXPECT_EQ(w.buffer, next++);
+    }
+    // The record's occurrence fired before the wait is armed: the handler
+    // was not armed then, so the wait goes on.
+    ASSERT_EQ(Occur(w.rec.occurrence), kErrNone);
+    ASSERT_EQ(QueueRemove(refnum, &w.buffer, -1, &w.rec, nullptr, 0), kErrNone);
+    ASSERT_EQ(ServiceMyOccurrences(), kErrNone);
+    EXPECT_EQ(w.rec.fired, 0);
+    EXPECT_TRUE(RelaunchIsWaiting(&w.rec));
+    ASSERT_EQ(Occur(w.rec.occurrence), kErrNone);
+    ASSERT_TRUE(ServiceUntilFired(w.rec)) << "the time-out never ended the wait";
+    EXPECT_EQ(w.rec.reason, kRelaunchStopped);
+    EXPECT_EQ(w.rec.reason2, 0);
+    int32 removeWaiters = -1;
+    ASSERT_EQ(QueueStatus(refnum, nullptr, &removeWaiters, nullptr, nullptr, nullptr, nullptr, -1, nullptr, 0),
+              kErrNone);
+    EXPECT_EQ(removeWaiters, 0);
+  }
 }
 
 TEST_F(QueueTest, OpeningBeforeTheFactoriesExistAnswers42) {

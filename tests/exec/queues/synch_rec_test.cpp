@@ -175,6 +175,10 @@ TEST_F(SynchRecTest, AWaiterFiredWhileItsOperationDecidesIsRelaunchedByTheOperat
       // at once, never reported as finished without waiting.
       EXPECT_EQ(RelaunchArmWait(&w.rec, -1), kErrNone);
     }
+    // Whatever the stage, the fired wait leaves its handler disarmed: a
+    // firing of the record's occurrence now queues no time-out callback.
+    ASSERT_EQ(Occur(w.rec.occurrence), kErrNone);
+    EXPECT_FALSE(OccurPendingFor(ThThreadGetIndex(nullptr)));
   }
 }
 

@@ -49,6 +49,31 @@ TEST_F(OccurrenceTest, MissedFiringsRunAtTheNextArming) {
   }
 }
 
+// Arming with a new argument: the callback of the next firing gets it,
+// firings before the arming are ignored, and an armed or queued handler
+// keeps its arming while its argument changes.
+TEST_F(OccurrenceTest, ArmingWithAnArgumentHandsItToTheNextRun) {
+  const Occurrence occ = NewOcc();
+  RunCounter first, second;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(occ, RunCounter::Run, &first); });
+  ASSERT_EQ(Occur(occ), 0);  // missed while disarmed: ignored
+  ASSERT_EQ(OnOccurrenceWithArgument(h, &second), 0);
+  EXPECT_EQ(first.runs.load() + second.runs.load(), 0);
+  EXPECT_FALSE(HandlerMissedFiring(h));
+  ASSERT_EQ(Occur(occ), 0);
+  // Queued already: arming again changes the argument of the queued run.
+  ASSERT_EQ(OnOccurrenceWithArgument(h, &first), 0);
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
+  EXPECT_EQ(first.runs.load(), 1);
+  EXPECT_EQ(second.runs.load(), 0);
+  ASSERT_EQ(OnOccurrenceWithArgument(h, &second), 0);
+  ASSERT_EQ(Occur(occ), 0);
+  EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
+  EXPECT_EQ(first.runs.load(), 1);
+  EXPECT_EQ(second.runs.load(), 1);
+  EXPECT_EQ(OnOccurrenceWithArgument(0, &first), kErrArg);
+}
+
 TEST_F(OccurrenceTest, ArmedHandlerRunsOnlyWhenItsThreadServices) {
   const Occurrence occ = NewOcc();
   RunCounter counter;
