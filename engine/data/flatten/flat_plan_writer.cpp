@@ -26,7 +26,7 @@ constexpr int32 kBlock = 256;
 // letters. No handle reads as the empty string.
 const int32 kNoLetters = 0;
 const uInt8 *const kNoString = reinterpret_cast<const uInt8 *>(&kNoLetters);
-inline const uInt8 *StringAt(const uInt8 *slot) {
+[[gnu::always_inline]] inline const uInt8 *StringAt(const uInt8 *slot) {
   const UHandle h = LoadHandle(slot);
   return h ? *h : kNoString;
 }
@@ -118,8 +118,8 @@ inline const uInt8 *RoomEnd(uInt8 *room, int32 limit) {
 constexpr int32 kStringsAhead = 32;
 
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(2048)]] int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead,
-                                                      uInt8 *room, int32 limit, const Endianizer *table) {
+[[gnu::always_inline]] inline int64 FillStringsLoop(const uInt8 *slot, int32 stride, int32 n, int32 ahead, uInt8 *room,
+                                                    int32 limit, const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
   const uInt8 *const end = RoomEnd(room, limit);
   // The strings before nearEnd ask for the string kStringsAhead past them.
@@ -138,6 +138,26 @@ template <bool kBigEndian>
   for (; slot != slotEnd; slot += stride)
     if (!PutString(slot, &at, end, order)) return -1;
   return at - room;
+}
+
+// FillStringsLoop built for SSE2, whose copies of 8 to 32 bytes take two
+// moves rather than four to eight, and built for the plain processor.
+template <bool kBigEndian>
+[[gnu::noinline, gnu::aligned(2048), gnu::target("sse2")]] int64 FillStringsWide(const uInt8 *slot, int32 stride,
+                                                                              int32 n, int32 ahead, uInt8 *room,
+                                                                              int32 limit, const Endianizer *table) {
+  return FillStringsLoop<kBigEndian>(slot, stride, n, ahead, room, limit, table);
+}
+template <bool kBigEndian>
+[[gnu::noinline, gnu::aligned(2048)]] int64 FillStringsByWords(const uInt8 *slot, int32 stride, int32 n, int32 ahead,
+                                                             uInt8 *room, int32 limit, const Endianizer *table) {
+  return FillStringsLoop<kBigEndian>(slot, stride, n, ahead, room, limit, table);
+}
+template <bool kBigEndian>
+int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead, uInt8 *room, int32 limit,
+                  const Endianizer *table) {
+  if (__builtin_cpu_supports("sse2")) return FillStringsWide<kBigEndian>(slot, stride, n, ahead, room, limit, table);
+  return FillStringsByWords<kBigEndian>(slot, stride, n, ahead, room, limit, table);
 }
 
 // Asks memory ahead for the strings of the values to come, while the
@@ -175,9 +195,9 @@ constexpr int32 kNear = 32, kFar = 64;
 // stores are of bytes, which the compiler must take to change anything
 // it read through a pointer.
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(4096)]] int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n,
-                                                     const uInt8 *end, uInt8 *room, int32 limit,
-                                                     const Endianizer *table) {
+[[gnu::always_inline]] inline int64 FillValuesLoop(const FlatPlan &plan, const uInt8 *value, int32 n,
+                                                   const uInt8 *end, uInt8 *room, int32 limit,
+                                                   const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
   const int32 stride = plan.size;
   const FlatStep *const first = plan.steps.data();
@@ -215,6 +235,28 @@ template <bool kBigEndian>
   for (; value != valuesEnd; value += stride)
     if (!put(value)) return -1;
   return at - room;
+}
+
+// FillValuesLoop built for SSE2 and for the plain processor, as
+// FillStrings is.
+template <bool kBigEndian>
+[[gnu::noinline, gnu::aligned(4096), gnu::target("sse2")]] int64 FillValuesWide(const FlatPlan &plan,
+                                                                             const uInt8 *value, int32 n,
+                                                                             const uInt8 *end, uInt8 *room,
+                                                                             int32 limit, const Endianizer *table) {
+  return FillValuesLoop<kBigEndian>(plan, value, n, end, room, limit, table);
+}
+template <bool kBigEndian>
+[[gnu::noinline, gnu::aligned(4096)]] int64 FillValuesByWords(const FlatPlan &plan, const uInt8 *value, int32 n,
+                                                            const uInt8 *end, uInt8 *room, int32 limit,
+                                                            const Endianizer *table) {
+  return FillValuesLoop<kBigEndian>(plan, value, n, end, room, limit, table);
+}
+template <bool kBigEndian>
+int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n, const uInt8 *end, uInt8 *room, int32 limit,
+                 const Endianizer *table) {
+  if (__builtin_cpu_supports("sse2")) return FillValuesWide<kBigEndian>(plan, value, n, end, room, limit, table);
+  return FillValuesByWords<kBigEndian>(plan, value, n, end, room, limit, table);
 }
 
 // Writes n values of a plan with strings into room, which has limit

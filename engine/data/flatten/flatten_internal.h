@@ -213,7 +213,7 @@ const FlatPlan &StringPlan();
 // Flat bytes of one item of a run, by a table in the order of FlatOp: the
 // loops over values take it for every step, where a switch cost them a
 // chain of tests each time.
-inline int32 FlatItemSize(FlatOp op) {
+[[gnu::always_inline]] inline int32 FlatItemSize(FlatOp op) {
   static constexpr uInt8 kSize[] = {1, 2, 4, 8, 16, 16, 1, 1, 1};
   static_assert(sizeof kSize == size_t(FlatOp::Value) + 1);
   return kSize[size_t(op)];
@@ -238,7 +238,7 @@ inline FlatOp NumberOp(uInt8 code, int32 *items) {
 // Reverses items numbers of T at each of n places, from + i * fromStride
 // to to + i * toStride.
 template <typename T, T (*Reverse)(T)>
-inline void SwapStrided(const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n, int32 items) {
+[[gnu::always_inline]] inline void SwapStrided(const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n, int32 items) {
   // One number at each place, as most fields of clusters are: a loop
   // without an inner one.
   if (items == 1) {
@@ -248,9 +248,9 @@ inline void SwapStrided(const uInt8 *from, int32 fromStride, uInt8 *to, int32 to
   for (int32 i = 0; i < n; ++i, from += fromStride, to += toStride)
     for (int32 k = 0; k < items; ++k) StoreField(to + k * sizeof(T), Reverse(LoadField<T>(from + k * sizeof(T))));
 }
-inline uInt16 Reverse16(uInt16 v) { return __builtin_bswap16(v); }
-inline uInt32 Reverse32(uInt32 v) { return __builtin_bswap32(v); }
-inline uInt64 Reverse64(uInt64 v) { return __builtin_bswap64(v); }
+[[gnu::always_inline]] inline uInt16 Reverse16(uInt16 v) { return __builtin_bswap16(v); }
+[[gnu::always_inline]] inline uInt32 Reverse32(uInt32 v) { return __builtin_bswap32(v); }
+[[gnu::always_inline]] inline uInt64 Reverse64(uInt64 v) { return __builtin_bswap64(v); }
 
 // Converts a run of items numbers at each of n places between memory and
 // the flat form (to the flat form when toFlat), place i at from + i *
@@ -387,7 +387,7 @@ inline void ClampEnum(uInt8 *at, int32 width, uInt32 items) {
 inline int32 LoadCount(const uInt8 *from, const Endianizer *table) {
   return int32(table == &kBigEndianizer ? __builtin_bswap32(LoadField<uInt32>(from)) : table->Get32(from));
 }
-inline void StoreCount(int32 n, uInt8 *to, const Endianizer *table) {
+[[gnu::always_inline]] inline void StoreCount(int32 n, uInt8 *to, const Endianizer *table) {
   if (table == &kBigEndianizer) StoreField(to, __builtin_bswap32(uInt32(n)));
   else table->Out32(&n, to);
 }

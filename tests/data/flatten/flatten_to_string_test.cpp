@@ -1,0 +1,154 @@
+// String arrays and arrays of clusters {I32, String, DBL, String}
+// flattened into a long string, against bytes written by hand: into no
+// string, into one the size of the bytes (as a loop flattening into the
+// same string again has), into one with room to spare and into one with
+// too little; with strings of every way of copying them (0, 1, 15, 16,
+// 255 bytes and around), absent handles, and arrays of 0, 1 and more
+// elements than the writer asks memory ahead for.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixtures/flat_builder.h"
+#include "tests/data/data_fixture.h"
+#include "zr/flatten.h"
+
+namespace {
+
+using namespace tdb;
+using FlattenIntoLStrTest = DataTest;
+
+// A text of length letters, or no handle at all (written as empty).
+struct StringCase {
+  int32 length;
+  bool absent = false;
+};
+std::string CaseLetters(int32 length, int32 seed) {
+  std::string s(size_t(length), ' ');
+  for (int32 i = 0; i < length; ++i) s[size_t(i)] = char('a' + (seed + i) % 26);
+  return s;
+}
+UHandle CaseHandle(const StringCase &t, int32 seed) { return t.absent ? nullptr : StringHandle(CaseLetters(t.length, seed)); }
+std::string CaseWritten(const StringCase &t, int32 seed) { return t.absent ? std::string() : CaseLetters(t.length, seed); }
+
+// Every way the writer copies a string, and absent handles among them.
+const std::vector<StringCase> kCases = {{0}, {1}, {2}, {3}, {4}, {7},   {8},   {15},        {16},
+                                  {17}, {31}, {32}, {33}, {255}, {256}, {0, true}, {5}};
+
+// The texts of n elements, element i with the edge i falls on.
+std::vector<StringCase> CasesOf(int32 n) {
+  std::vector<StringCase> out;
+  for (int32 i = 0; i < n; ++i) out.push_back(kCases[size_t(i) % kCases.size()]);
+  return out;
+}
+
+// The bytes FlattenToLStr leaves in a string holding room bytes after its
+// count beforehand (no string for a negative room), which must succeed.
+flat::Bytes FlattenedInto(int32 room, const TypeDesc *td, const void *value) {
+  LStrHandle h = nullptr;
+  if (room >= 0) {
+    h = reinterpret_cast<LStrHandle>(DSNewHClr(size_t(4 + room)));
+    (*h)->cnt = room;
+  }
+  EXPECT_EQ(FlattenToLStr(&h, td, value, 0), kErrNone);
+  flat::Bytes out;
+  if (h) {
+    out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
+    EXPECT_EQ(DSGetHandleSize(reinterpret_cast<UHandle>(h)), 4 + (*h)->cnt) << "the string cut to its bytes";
+    DSDisposeHandle(reinterpret_cast<UHandle>(h));
+  }
+  return out;
+}
+
+// The rooms tried for bytes of the given size: none, too little, exact,
+// to spare.
+std::vector<int32> RoomsFor(size_t bytes) {
+  const int32 n = int32(bytes);
+  return {-1, 0, n - 1, n, n + 100};
+}
+
+// A few edges of both kinds of value, their bytes written out in full.
+TEST_F(FlattenIntoLStrTest, EdgesAgainstLiteralBytes) {
+  const Bytes strings = Array({-1}, Str()).Native();
+  UHandle array = DSNewHClr(4 + 3 * 4);
+  Store<int32>(*array, 3);
+  Store(*array + 4, StringHandle("a"));
+  Store(*array + 8, UHandle(nullptr));
+  Store(*array + 12, StringHandle(std::string(16, 'q')));
+  const flat::Bytes expected = {0, 0, 0, 3, 0, 0, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 0, 16,
+                                'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q'};
+  for (int32 room : RoomsFor(expected.size())) {
+    SCOPED_TRACE(room);
+    EXPECT_EQ(FlattenedInto(room, TD(strings), &array), expected);
+  }
+  DeflateData(TD(strings), &array, &array + 1);
+
+  const Bytes entries = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
+  UHandle one = DSNewHClr(4 + 20);
+  Store<int32>(*one, 1);
+  Store<int32>(*one + 4, 0x01020304);
+  Store(*one + 8, UHandle(nullptr));
+  Store(*one + 12, 1.0);
+  Store(*one + 20, StringHandle("xy"));
+  const flat::Bytes entry = {0, 0, 0, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 'x', 'y'};
+  for (int32 room : RoomsFor(entry.size())) {
+    SCOPED_TRACE(room);
+    EXPECT_EQ(FlattenedInto(room, TD(entries), &one), entry);
+  }
+  DeflateData(TD(entries), &one, &one + 1);
+}
+
+// String arrays of 0, 1 and many elements, every edge at many places
+// among them, against the bytes built element by element.
+TEST_F(FlattenIntoLStrTest, StringArrays) {
+  const Bytes td = Array({-1}, Str()).Native();
+  for (int32 n : {0, 1, 2, 31, 32, 33, 300, 700}) {
+    SCOPED_TRACE(n);
+    const std::vector<StringCase> texts = CasesOf(n);
+    UHandle array = DSNewHClr(size_t(4 + 4 * n));
+    Store<int32>(*array, n);
+    flat::Builder expected;
+    expected.I32(n);
+    for (int32 i = 0; i < n; ++i) {
+      Store(*array + 4 + 4 * i, CaseHandle(texts[size_t(i)], i));
+      expected.Str(CaseWritten(texts[size_t(i)], i));
+    }
+    const flat::Bytes bytes = expected.Done();
+    for (int32 room : RoomsFor(bytes.size())) {
+      SCOPED_TRACE(room);
+      EXPECT_EQ(FlattenedInto(room, TD(td), &array), bytes);
+    }
+    DeflateData(TD(td), &array, &array + 1);
+  }
+}
+
+// Arrays of clusters {I32, String, DBL, String}, as string arrays are.
+TEST_F(FlattenIntoLStrTest, ClustersOfStrings) {
+  const Bytes td = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
+  ASSERT_EQ(DataSize(TD(Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()}).Native())), 20);
+  for (int32 n : {0, 1, 2, 31, 32, 33, 64, 65, 300, 700}) {
+    SCOPED_TRACE(n);
+    const std::vector<StringCase> texts = CasesOf(2 * n + 1);
+    UHandle array = DSNewHClr(size_t(4 + 20 * n));
+    Store<int32>(*array, n);
+    flat::Builder expected;
+    expected.I32(n);
+    for (int32 i = 0; i < n; ++i) {
+      uInt8 *at = *array + 4 + 20 * i;
+      const StringCase &name = texts[size_t(2 * i)], &unit = texts[size_t(2 * i + 1)];
+      Store<int32>(at, i * 977 - 5000);
+      Store(at + 4, CaseHandle(name, i));
+      Store(at + 8, i * -0.375);
+      Store(at + 16, CaseHandle(unit, i + 3));
+      expected.I32(i * 977 - 5000).Str(CaseWritten(name, i)).F64(i * -0.375).Str(CaseWritten(unit, i + 3));
+    }
+    const flat::Bytes bytes = expected.Done();
+    for (int32 room : RoomsFor(bytes.size())) {
+      SCOPED_TRACE(room);
+      EXPECT_EQ(FlattenedInto(room, TD(td), &array), bytes);
+    }
+    DeflateData(TD(td), &array, &array + 1);
+  }
+}
+
+}  // namespace
