@@ -238,7 +238,8 @@ inline FlatOp NumberOp(uInt8 code, int32 *items) {
 // Reverses items numbers of T at each of n places, from + i * fromStride
 // to to + i * toStride.
 template <typename T, T (*Reverse)(T)>
-[[gnu::always_inline]] inline void SwapStrided(const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n, int32 items) {
+[[gnu::always_inline]] inline void SwapStrided(const uInt8 *from, int32 fromStride, uInt8 *to, int32 toStride, int32 n,
+                                               int32 items) {
   // One number at each place, as most fields of clusters are: a loop
   // without an inner one.
   if (items == 1) {

@@ -6,10 +6,10 @@
 // number, so that a callback already under way finds its generation gone or
 // outdated, and the handler takes the new number when a wait arms it
 // (RelaunchArmHandler), in the same hold of the occurrence lock as the
-// arming. Until then it keeps the old number, whose callbacks find nothing. A callback still queued
-// for the old arming never runs: the waker that ends a wait withdraws the
-// handler (RelaunchFireLocked), and a time-out that ends it was that
-// callback. The generation also travels to the stop-wait routines
+// arming. Until then it keeps the old number, whose callbacks find
+// nothing. A callback still queued for the old arming never runs: the
+// waker that ends a wait withdraws the handler (RelaunchFireLocked), and a
+// time-out that ends it was that callback. The generation also travels to the stop-wait routines
 // (RelaunchTimeoutGeneration), which fire the waiter only while it is still
 // that generation's wait. A callback under way holds its record in use
 // until it returns, and the record's disposal waits for that
