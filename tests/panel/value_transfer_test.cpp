@@ -5,10 +5,13 @@
 // tables, the queue's events and its batching timer, drains nested and
 // appended to, synchronisation entries, latch-action Booleans, flat-handle
 // lengths, the release of idle memory, and the slots compiled code calls.
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
@@ -465,6 +468,98 @@ TEST_F(ValueTransferTest, NestedDrainsAndAppendsDuringADrainWaitForTheNextDrain)
   EXPECT_EQ(queue->count, 0);
   EXPECT_EQ(queue->busy, 0);
   EXPECT_EQ(TakeUpdateEvents(), 0);
+}
+
+// A drain of more entries than one take of the queue's lock removes, with
+// control updates of both entries among entries that name no controller
+// of the table, another data space's handle, and other types: every update
+// runs once and in order, each entry that names nothing is dropped as
+// before, and the drain's look-ahead at the updates behind the one it
+// runs reads nothing outside the data space (the sanitizer build checks).
+TEST_F(ValueTransferTest, ADrainRunsEveryUpdateOnceAmongEntriesThatNameNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
+  constexpr uintptr_t kCodeBase = 0x1000;
+  DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) = kCodeBase;
+  Entry(0)->copyProc = 15;
+  Entry(0)->ownCopy = int32(uInt32(uintptr_t(&OwnCopy) - kCodeBase));
+  // A data space that shares the queue but is not one of the VI's: its
+  // header holds the queue, its handle and the VI, and every other byte
+  // is 0x7F: its controller count is large and its table pointer points
+  // nowhere, so that a read through them would fault.
+  std::vector<uInt8> strangerBlock(ZR_DS_HEADER_SIZE + 16, 0x7F);
+  UPtr stranger = strangerBlock.data() + (16 - uintptr_t(strangerBlock.data()) % 16) % 16;
+  DSField<HeapUpdateQueue *>(stranger, ZR_DS_UPDATE_QUEUE) = queue;
+  DSField<UHandle>(stranger, ZR_DS_SELF_HANDLE) = &stranger;
+  DSField<VI *>(stranger, ZR_DS_VI) = vi;
+  const struct Pattern {
+    bool ofTheVI;
+    int32 type, a;
+    bool movesEntry0, dropped;
+  } pattern[] = {
+      {true, kUQUpdateControl, 0, true, false},   {true, kUQUpdateControl, 2, false, false},
+      {false, kUQUpdateControl, 0, false, true},  {true, kUQUpdateControl, 1, false, false},
+      {true, kUQUpdateControl, -7, false, false}, {true, kUQNoop, 0, false, true},
+      {true, kUQUpdateControl, 0, true, false},   {true, kUQUpdateControl, 0x7FFFFFFF, false, false},
+      {true, kUQBindingStatus, 0, false, false},
+  };
+  // Over four takes, so that the look-ahead crosses the end of each.
+  constexpr int32 kRounds = 7;
+  int32 expectedMoves = 0, expectedDropped = 0, expectedBadIndex = 0;
+  for (int32 round = 0; round < kRounds; ++round) {
+    for (const Pattern &p : pattern) {
+      ASSERT_EQ(UpdateQueueAdd(p.ofTheVI ? ds : stranger, p.a, 0, p.type), kErrNone);
+      expectedMoves += p.movesEntry0;
+      expectedDropped += p.dropped;
+      expectedBadIndex += p.ofTheVI && p.type == kUQUpdateControl && (p.a < 0 || p.a >= 2);
+    }
+  }
+  ASSERT_EQ(queue->count, kRounds * int32(std::size(pattern)));
+  // The transfer copy changes between the moves only through the hook:
+  // each move of entry 0 bumps it for the next.
+  std::vector<int32> moved;
+  At(kData0 + 8) = 1;
+  gDuringCopy = [&](void *destination) {
+    if (destination != ds + kData0) return;
+    moved.push_back(At(kData0));
+    At(kData0 + 8) = At(kData0) + 1;
+  };
+  const std::string out = CaptureDebugOutput([&] { Drain(); });
+  EXPECT_EQ(queue->count, 0);
+  ASSERT_EQ(int32(moved.size()), expectedMoves) << "every update of entry 0 once";
+  for (int32 i = 0; i < expectedMoves; ++i) EXPECT_EQ(moved[size_t(i)], i + 1) << "in order";
+  EXPECT_EQ(UpdateDrainReportCounts().dropped, expectedDropped);
+  int32 badIndex = 0;
+  for (size_t at = out.find("FPDCO index out of table range"); at != std::string::npos;
+       at = out.find("FPDCO index out of table range", at + 1))
+    ++badIndex;
+  EXPECT_EQ(badIndex, expectedBadIndex) << "each update naming no controller is reported";
+  (void)TakeUpdateEvents();
+}
+
+// A writer thread writes entry 0's values one after another while the
+// main thread drains: the operate data takes them in order, and once the
+// writer is done and the last drain has run it holds the last value.
+TEST_F(ValueTransferTest, DrainsWhileAThreadWritesShowEveryLastValueInOrder) {
+  ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
+  constexpr int32 kLast = 20000;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int32 v = 1; v <= kLast; ++v) ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteForced), kErrNone);
+    done = true;
+  });
+  int32 seen = 0;
+  for (bool last = false; !last;) {
+    last = done.load();
+    Drain();
+    const int32 now = At(kData0);
+    ASSERT_GE(now, seen) << "a value older than one shown";
+    seen = now;
+    (void)TakeUpdateEvents();
+  }
+  writer.join();
+  EXPECT_EQ(seen, kLast) << "the last value reached the operate data";
+  EXPECT_EQ(queue->count, 0);
+  EXPECT_EQ(Byte(kHeader0 + 1), 0) << "no diagram value left waiting";
 }
 
 // A synchronisation entry names an element of the data space: 1 the root,
