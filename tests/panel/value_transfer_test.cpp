@@ -169,6 +169,14 @@ class ValueTransferTest : public ExecTest {
   int32 &At(int32 offset) { return DSField<int32>(ds, size_t(offset)); }
   UHandle &Handle(int32 data, FPDCOCopy copy) { return DSField<UHandle>(ds, size_t(data + 4 * copy)); }
   FPDCO *Entry(int32 i) { return DSController(ds, i); }
+  // Entry 0 copies with its own routine (15), OwnCopy, reached through the
+  // data space's code word.
+  void UseOwnCopyForEntry0() {
+    constexpr uintptr_t kCodeBase = 0x1000;
+    DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) = kCodeBase;
+    Entry(0)->copyProc = 15;
+    Entry(0)->ownCopy = int32(uInt32(uintptr_t(&OwnCopy) - kCodeBase));
+  }
   void SetHeader(int32 header, uInt8 b0, uInt8 b1, uInt8 b2) {
     Byte(header) = b0;
     Byte(header + 1) = b1;
@@ -438,10 +446,7 @@ TEST_F(ValueTransferTest, BatchedUpdatesWaitForTimer18) {
 // code-12 event; an entry appended during a drain waits for the next one.
 TEST_F(ValueTransferTest, NestedDrainsAndAppendsDuringADrainWaitForTheNextDrain) {
   ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
-  constexpr uintptr_t kCodeBase = 0x1000;
-  DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) = kCodeBase;
-  Entry(0)->copyProc = 15;
-  Entry(0)->ownCopy = int32(uInt32(uintptr_t(&OwnCopy) - kCodeBase));
+  UseOwnCopyForEntry0();
   // The drain keeps the shown value as the previous one (outside the entry
   // lock): a drain and a write of the control's next value come in there.
   int32 nested = 0;
@@ -473,15 +478,11 @@ TEST_F(ValueTransferTest, NestedDrainsAndAppendsDuringADrainWaitForTheNextDrain)
 // A drain of more entries than one take of the queue's lock removes, with
 // control updates of both entries among entries that name no controller
 // of the table, another data space's handle, and other types: every update
-// runs once and in order, each entry that names nothing is dropped as
-// before, and the drain's look-ahead at the updates behind the one it
-// runs reads nothing outside the data space (the sanitizer build checks).
+// runs once and in order, and each entry that names nothing is dropped and
+// reported.
 TEST_F(ValueTransferTest, ADrainRunsEveryUpdateOnceAmongEntriesThatNameNothing) {
   ASSERT_NO_FATAL_FAILURE(StartWith("FPUpdateRate=0\n"));
-  constexpr uintptr_t kCodeBase = 0x1000;
-  DSField<uintptr_t>(ds, ZR_DS_CODE_WORD) = kCodeBase;
-  Entry(0)->copyProc = 15;
-  Entry(0)->ownCopy = int32(uInt32(uintptr_t(&OwnCopy) - kCodeBase));
+  UseOwnCopyForEntry0();
   // A data space that shares the queue but is not one of the VI's: its
   // header holds the queue, its handle and the VI, and every other byte
   // is 0x7F: its controller count is large and its table pointer points
@@ -502,7 +503,7 @@ TEST_F(ValueTransferTest, ADrainRunsEveryUpdateOnceAmongEntriesThatNameNothing) 
       {true, kUQUpdateControl, 0, true, false},   {true, kUQUpdateControl, 0x7FFFFFFF, false, false},
       {true, kUQBindingStatus, 0, false, false},
   };
-  // Over four takes, so that the look-ahead crosses the end of each.
+  // 63 entries: more than one take of the queue's lock removes.
   constexpr int32 kRounds = 7;
   int32 expectedMoves = 0, expectedDropped = 0, expectedBadIndex = 0;
   for (int32 round = 0; round < kRounds; ++round) {
@@ -544,7 +545,13 @@ TEST_F(ValueTransferTest, DrainsWhileAThreadWritesShowEveryLastValueInOrder) {
   constexpr int32 kLast = 20000;
   std::atomic<bool> done{false};
   std::thread writer([&] {
-    for (int32 v = 1; v <= kLast; ++v) ASSERT_EQ(FPDCOWrite(ds, 0, &v, kFPDCOWriteForced), kErrNone);
+    // A failed write ends the writer, never the loop that waits for it.
+    for (int32 v = 1; v <= kLast; ++v) {
+      if (FPDCOWrite(ds, 0, &v, kFPDCOWriteForced) != kErrNone) {
+        ADD_FAILURE() << "write of " << v << " failed";
+        break;
+      }
+    }
     done = true;
   });
   int32 seen = 0;
@@ -552,7 +559,8 @@ TEST_F(ValueTransferTest, DrainsWhileAThreadWritesShowEveryLastValueInOrder) {
     last = done.load();
     Drain();
     const int32 now = At(kData0);
-    ASSERT_GE(now, seen) << "a value older than one shown";
+    EXPECT_GE(now, seen) << "a value older than one shown";
+    if (now < seen) break;  // the writer is still joined
     seen = now;
     (void)TakeUpdateEvents();
   }
