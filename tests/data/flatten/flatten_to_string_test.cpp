@@ -25,8 +25,7 @@ struct StringCase {
 };
 std::string CaseLetters(int32 length, int32 seed) {
   std::string s(size_t(length), ' ');
-  for (int32 i = 0; i < length; ++i)
-    s[size_t(i)] = char('a' + (seed + i) % 26);
+  for (int32 i = 0; i < length; ++i) s[size_t(i)] = char('a' + (seed + i) % 26);
   return s;
 }
 UHandle CaseHandle(const StringCase &t, int32 seed) {
@@ -37,15 +36,13 @@ std::string CaseWritten(const StringCase &t, int32 seed) {
 }
 
 // Every way the writer copies a string, and absent handles among them.
-const std::vector<StringCase> kCases = {
-    {0},  {1},  {2},  {3},  {4},   {7},   {8},       {15}, {16},
-    {17}, {31}, {32}, {33}, {255}, {256}, {0, true}, {5}};
+const std::vector<StringCase> kCases = {{0}, {1}, {2}, {3}, {4}, {7},   {8},   {15},        {16},
+                                  {17}, {31}, {32}, {33}, {255}, {256}, {0, true}, {5}};
 
 // The texts of n elements, element i with the edge i falls on.
 std::vector<StringCase> CasesOf(int32 n) {
   std::vector<StringCase> out;
-  for (int32 i = 0; i < n; ++i)
-    out.push_back(kCases[size_t(i) % kCases.size()]);
+  for (int32 i = 0; i < n; ++i) out.push_back(kCases[size_t(i) % kCases.size()]);
   return out;
 }
 
@@ -61,8 +58,7 @@ flat::Bytes FlattenedInto(int32 room, const TypeDesc *td, const void *value) {
   flat::Bytes out;
   if (h) {
     out.assign(LStrBuf(*h), LStrBuf(*h) + (*h)->cnt);
-    EXPECT_EQ(DSGetHandleSize(reinterpret_cast<UHandle>(h)), 4 + (*h)->cnt)
-        << "the string cut to its bytes";
+    EXPECT_EQ(DSGetHandleSize(reinterpret_cast<UHandle>(h)), 4 + (*h)->cnt) << "the string cut to its bytes";
     DSDisposeHandle(reinterpret_cast<UHandle>(h));
   }
   return out;
@@ -83,26 +79,22 @@ TEST_F(FlattenIntoLStrTest, EdgesAgainstLiteralBytes) {
   Store(*array + 4, StringHandle("a"));
   Store(*array + 8, UHandle(nullptr));
   Store(*array + 12, StringHandle(std::string(16, 'q')));
-  const flat::Bytes expected = {0,   0,   0,   3,   0,   0,   0,   1,   'a',
-                                0,   0,   0,   0,   0,   0,   0,   16,  'q',
-                                'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q',
-                                'q', 'q', 'q', 'q', 'q', 'q'};
+  const flat::Bytes expected = {0, 0, 0, 3, 0, 0, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 0, 16,
+                                'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q', 'q'};
   for (int32 room : RoomsFor(expected.size())) {
     SCOPED_TRACE(room);
     EXPECT_EQ(FlattenedInto(room, TD(strings), &array), expected);
   }
   DeflateData(TD(strings), &array, &array + 1);
 
-  const Bytes entries =
-      Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
+  const Bytes entries = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
   UHandle one = DSNewHClr(4 + 20);
   Store<int32>(*one, 1);
   Store<int32>(*one + 4, 0x01020304);
   Store(*one + 8, UHandle(nullptr));
   Store(*one + 12, 1.0);
   Store(*one + 20, StringHandle("xy"));
-  const flat::Bytes entry = {0,    0, 0, 1, 1, 2, 3, 4, 0, 0, 0, 0,   0x3F,
-                             0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 'x', 'y'};
+  const flat::Bytes entry = {0, 0, 0, 1, 1, 2, 3, 4, 0, 0, 0, 0, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 'x', 'y'};
   for (int32 room : RoomsFor(entry.size())) {
     SCOPED_TRACE(room);
     EXPECT_EQ(FlattenedInto(room, TD(entries), &one), entry);
@@ -136,11 +128,8 @@ TEST_F(FlattenIntoLStrTest, StringArrays) {
 
 // Arrays of clusters {I32, String, DBL, String}, as string arrays are.
 TEST_F(FlattenIntoLStrTest, ClustersOfStrings) {
-  const Bytes td =
-      Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
-  ASSERT_EQ(DataSize(TD(
-                Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()}).Native())),
-            20);
+  const Bytes td = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
+  ASSERT_EQ(DataSize(TD(Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()}).Native())), 20);
   for (int32 n : {0, 1, 2, 31, 32, 33, 64, 65, 300, 700}) {
     SCOPED_TRACE(n);
     const std::vector<StringCase> texts = CasesOf(2 * n + 1);
@@ -150,16 +139,12 @@ TEST_F(FlattenIntoLStrTest, ClustersOfStrings) {
     expected.I32(n);
     for (int32 i = 0; i < n; ++i) {
       uInt8 *at = *array + 4 + 20 * i;
-      const StringCase &name = texts[size_t(2 * i)],
-                       &unit = texts[size_t(2 * i + 1)];
+      const StringCase &name = texts[size_t(2 * i)], &unit = texts[size_t(2 * i + 1)];
       Store<int32>(at, i * 977 - 5000);
       Store(at + 4, CaseHandle(name, i));
       Store(at + 8, i * -0.375);
       Store(at + 16, CaseHandle(unit, i + 3));
-      expected.I32(i * 977 - 5000)
-          .Str(CaseWritten(name, i))
-          .F64(i * -0.375)
-          .Str(CaseWritten(unit, i + 3));
+      expected.I32(i * 977 - 5000).Str(CaseWritten(name, i)).F64(i * -0.375).Str(CaseWritten(unit, i + 3));
     }
     const flat::Bytes bytes = expected.Done();
     for (int32 room : RoomsFor(bytes.size())) {
@@ -170,4 +155,4 @@ TEST_F(FlattenIntoLStrTest, ClustersOfStrings) {
   }
 }
 
-} // namespace
+}  // namespace
