@@ -15,16 +15,16 @@ inline bool CanPrefetch() { return __builtin_cpu_supports("sse"); }
   asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
 }
 
-// True when the processor can ask for a line it is about to write
-// (prefetchw), as its extended feature bits say; read once. Not every
-// compiler's __builtin_cpu_supports knows the feature.
-inline bool CanPrefetchForWrite() {
-  static const bool can = [] {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    return __get_cpuid(0x80000001, &a, &b, &c, &d) != 0 && (c & bit_PRFCHW) != 0;
-  }();
-  return can;
-}
+// Whether the processor can ask for a line it is about to write
+// (prefetchw), as its extended feature bits say (not every compiler's
+// __builtin_cpu_supports knows the feature). Read once, when the program
+// loads, so that a lock's take tests a plain flag; one taken before then
+// reads false and only goes without the prefetch.
+inline const bool kCanPrefetchForWrite = [] {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001, &a, &b, &c, &d) != 0 && (c & bit_PRFCHW) != 0;
+}();
+inline bool CanPrefetchForWrite() { return kCanPrefetchForWrite; }
 
 // Asks memory for the cache line holding p, owned by this processor as for
 // a write, without waiting for it; p need not be a valid address. Only

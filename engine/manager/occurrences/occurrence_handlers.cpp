@@ -123,14 +123,14 @@ MgErr DeallocOccurHdlr(OccurHdlr h) {
 
 namespace {
 // Arms the handler as OnOccurrenceWithTimeout does; with rebind, first
-// gives it a new argument as BindOccurHdlr does for its own occurrence.
-MgErr Arm(OccurHdlr h, int32 ignorePast, int32 timeout, bool rebind, void *argument) {
+// gives it newArgument as BindOccurHdlr does for its own occurrence.
+MgErr Arm(OccurHdlr h, int32 ignorePast, int32 timeout, bool rebind, void *newArgument) {
   if (!h || !__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
   QueuePathAcquire(gOcc.occMutex);
   OccHdlrRecord *r = OccFindHdlr(h);
-  if (r && rebind && r->argument != argument) {
+  if (r && rebind && r->argument != newArgument) {
     OccDropTimeout(r);
-    r->argument = argument;
+    r->argument = newArgument;
   }
   if (!r || r->queued) {
     QueuePathRelease(gOcc.occMutex);
