@@ -72,7 +72,8 @@ int PrivateTempFolder(std::string *name);
 // an absolute name, else /tmp.
 std::string TempFolderBase();
 // Removes the private temporary folder when nothing is left in it, and
-// lets its lock go.
+// lets its lock go. In a forked child it only forgets the folder, which
+// stays its parent's.
 void ReleasePrivateTempFolder();
 // Writes the bytes to a new file in the folder (mode 0600) whose name is
 // the prefix and six unpredictable characters, and syncs it; *name is its

@@ -24,6 +24,7 @@ std::mutex gTempLock;
 std::string gTempFolder;   // under gTempLock
 std::string gRunsFolder;   // the user's folder that holds it, under gTempLock
 int gTempFolderLock = -1;  // under gTempLock
+pid_t gTempFolderMaker = 0;  // the process that made it, under gTempLock
 
 // The folders of ended runs: this user's "zr-run-" folders in the given
 // folder whose lock nobody holds. The lock, taken here, keeps two starts
@@ -104,6 +105,7 @@ int PrivateTempFolder(std::string *name) {
       error = MakeRunFolder(runs, &gTempFolder, &gTempFolderLock);
     }
     if (error) return error;
+    gTempFolderMaker = getpid();
   }
   *name = gTempFolder;
   return 0;
@@ -111,9 +113,15 @@ int PrivateTempFolder(std::string *name) {
 
 void ReleasePrivateTempFolder() {
   std::lock_guard<std::mutex> hold(gTempLock);
-  if (gTempFolder.empty() || rmdir(gTempFolder.c_str()) != 0) return;
-  // Another run's folder keeps the user's folder.
-  if (!gRunsFolder.empty()) rmdir(gRunsFolder.c_str());
+  if (gTempFolder.empty()) return;
+  // A forked child shares its parent's folder: it lets its copy of the
+  // lock go and forgets the folder, which stays its parent's.
+  const bool maker = gTempFolderMaker == getpid();
+  if (maker) {
+    if (rmdir(gTempFolder.c_str()) != 0) return;
+    // Another run's folder keeps the user's folder.
+    if (!gRunsFolder.empty()) rmdir(gRunsFolder.c_str());
+  }
   gTempFolder.clear();
   close(gTempFolderLock);
   gTempFolderLock = -1;

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -141,6 +142,41 @@ TEST(PrivateTempFolderTest, AUsersFolderThatIsNotPrivateIsPassedBy) {
     }
     fs::remove_all(base);
   }
+}
+
+// A forked child shares its parent's folder: its release leaves the folder
+// and its lock to the parent, and its next request makes a folder of its
+// own. The parent's folder still counts as a living run's.
+TEST(PrivateTempFolderTest, AForkedChildsReleaseLeavesTheParentsFolder) {
+  const std::string base = fs::canonical(MakeTempFolder()).string();
+  EnvOverrides env;
+  env.Set("TMPDIR", base);
+  platform::ReleasePrivateTempFolder();
+  std::string parents;
+  ASSERT_EQ(platform::PrivateTempFolder(&parents), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::ReleasePrivateTempFolder();
+    std::string own;
+    const bool fresh = platform::PrivateTempFolder(&own) == 0 && own != parents && fs::exists(own);
+    platform::ReleasePrivateTempFolder();
+    _exit(fresh && fs::exists(parents) && !fs::exists(own) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::exists(parents));
+  const int probe = open(parents.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0);
+  close(probe);
+  std::string again;
+  ASSERT_EQ(platform::PrivateTempFolder(&again), 0);
+  EXPECT_EQ(again, parents);
+  platform::ReleasePrivateTempFolder();
+  EXPECT_FALSE(fs::exists(parents));
+  fs::remove_all(base);
 }
 
 }  // namespace
