@@ -15,8 +15,12 @@
 // handle checked once, the runs converted between the strings, and
 // memory asked for the handles some way ahead where they lie apart; the
 // batches below take over at the value holding the first string of
-// another kind. Other strings are sized
-// in batches: at a value's start, the window is read ahead for the
+// another kind. Values of one string each whose slots hold no handle
+// have their strings' handles made and filled slab by slab
+// (DSFreshHandles), the input of a slab's strings measured and then
+// copied as their blocks are carved, up to the first value that holds a
+// handle, is cut short or has a string too large to share a slab. Other
+// strings are sized in batches: at a value's start, the window is read ahead for the
 // strings that follow, as far as their runs and counts are whole and
 // sound, up to the first datum left to the walk, and as long as they all
 // go into values without a handle or all into values holding one (empty
@@ -43,6 +47,7 @@
 
 #include "data/flatten/flatten_internal.h"
 #include "data/layout/layout.h"
+#include "manager/memory/fresh_handles.h"
 #include "manager/memory/memory_inline.h"
 #include "zr/flatten.h"
 #include "zr/memory.h"
@@ -590,6 +595,84 @@ struct ZRDataReader::PlannedWindow {
     if (oneString) return big ? RefillStrings<true>(data, i, count) : RefillStrings<false>(data, i, count);
     return big ? RefillValues<true>(data, i, count) : RefillValues<false>(data, i, count);
   }
+  // Values of one string each, from value i on, whose slots hold no
+  // handle: their strings' handles made and filled slab by slab where
+  // DSFreshHandles may make them, the input read once to measure the
+  // strings a slab holds and again, from the first-level cache, to fill
+  // their blocks as they are carved. Returns the value it stopped at
+  // (count at the end), from which the batches take over: the first that
+  // is cut short, holds a handle, or whose string a slab does not hold
+  // with the next one's (those go by blocks of their own), or where a slab
+  // cannot be had. Where the processor has SSE2, by the same loop built
+  // for it, as RefillStrings.
+  template <bool kBig>
+  int32 MakeFreshStrings(uInt8 *data, int32 i, int32 count) {
+    if (!DSFreshHandles::Available()) return i;
+    if (__builtin_cpu_supports("sse2")) return MakeFreshStringsWide<kBig>(data, i, count);
+    return MakeFreshStringsByWords<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(1024), gnu::target("sse2")]] int32 MakeFreshStringsWide(uInt8 *data, int32 i,
+                                                                                        int32 count) {
+    return MakeFreshStringsLoop<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(1024)]] int32 MakeFreshStringsByWords(uInt8 *data, int32 i, int32 count) {
+    return MakeFreshStringsLoop<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::always_inline]] int32 MakeFreshStringsLoop(uInt8 *data, int32 i, int32 count) {
+    // What stays the same from one string to the next is read into locals
+    // before the loop, as in RefillStringsLoop.
+    const int32 stride = plan.size;
+    uInt8 *const first = data + plan.steps[0].offset;
+    uInt8 *const last = first + int64(stride) * count;
+    const uInt8 *const windowEnd = end;
+    const Endianizer *const table = r.table_;
+    const bool fetchAhead = fetch;
+    uInt8 *slot = first + int64(stride) * i;
+    const uInt8 *p = at;
+    DSFreshHandles fresh;
+    for (;;) {
+      // The strings the next slab holds, and its bytes; empty strings take
+      // no handle and stay without one.
+      const uInt8 *q = p;
+      size_t bytes = DSFreshHandles::kSlabHeaderBytes;
+      int32 n = 0;
+      for (uInt8 *s = slot; s < last && windowEnd - q > 3; s += stride) {
+        if (fetchAhead) PrefetchInputAhead(q);
+        const int32 length = LoadCountIn<kBig>(q, table);
+        if (uInt32(length) > uInt32(windowEnd - q - 4) || LoadHandle(s)) break;
+        if (length) {
+          const size_t next = bytes + DSFreshHandles::BlockBytes(length + 4);
+          if (next > DSFreshHandles::kSlabBytes) break;
+          bytes = next;
+          ++n;
+        }
+        q += 4 + length;
+      }
+      DSFreshHandles::Slab slab;
+      if (n < 2 || !fresh.OpenSlab(n, bytes, &slab)) break;
+      for (; n; slot += stride) {
+        const int32 length = LoadCountIn<kBig>(p, table);
+        if (length) {
+          const UHandle h = slab.Next(length + 4);
+          uInt8 *const block = *h;
+          StoreField<int32>(block, length);
+          CopyBytes(block + 4, p + 4, length);
+          StoreHandle(slot, h);
+          --n;
+        }
+        p += 4 + length;
+      }
+    }
+    fresh.Finish();
+    at = p;
+    return int32((slot - first) / stride);
+  }
+  int32 MakeFresh(uInt8 *data, int32 i, int32 count) {
+    return big ? MakeFreshStrings<true>(data, i, count) : MakeFreshStrings<false>(data, i, count);
+  }
   // At value i, once the batch is used up: the next batch. When its
   // handles cannot all be made at once, its strings are sized one by
   // one; so are those from the first held handle of another size on.
@@ -661,6 +744,7 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   for (int32 i = 0; i < count; ++i) {
     if (window.used == window.made && i >= window.nextScan) {
       if (!plan.strings.empty() && (i = window.Refill(data, i, count)) == count) break;
+      if (window.oneString && (i = window.MakeFresh(data, i, count)) == count) break;
       window.MakeAhead(data, i, count);
     }
     if (window.oneString && window.used < window.made) {

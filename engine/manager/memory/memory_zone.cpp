@@ -22,16 +22,9 @@ ThMutex *gZoneLock = nullptr;
 std::atomic<bool> gMemChecking{false};
 
 namespace {
-constexpr size_t RoundUp8(size_t n) { return (n + 7) & ~size_t(7); }
 
 UPtr FreeLink(const UPtr *next) { return reinterpret_cast<UPtr>(uintptr_t(next) | kFreeBit); }
 UPtr *NextFree(const UPtr *master) { return reinterpret_cast<UPtr *>(uintptr_t(*master) & ~kFreeBit); }
-
-// Where a handle's data starts in its block, by the placement rule, when
-// header and data take `used` bytes: right after the header, or 4 bytes
-// later when rounding the block up to 8 adds 4 bytes, so that the data
-// ends at the block's end.
-size_t DataOffset(size_t used, int32 headerSize) { return size_t(headerSize) + (used % 8 == 4 ? 4 : 0); }
 
 // Bytes of a block whose data of the size starts at dataOffset: the data
 // ends at the block's end. An empty handle's block keeps 8 bytes past its
@@ -142,9 +135,9 @@ uInt8 *LeaveSlab(const Zone &zone, uInt8 *block, size_t used, size_t blockSize) 
   return own;
 }
 
-// Puts master pointers back at the head of the free chain, the last one
-// first, so that the chain is as it was before they were taken from it.
-void ReturnMasters(Zone &zone, const UHandle *handles, int32 count) {
+}  // namespace
+
+void ZoneReturnMasters(Zone &zone, const UHandle *handles, int32 count) {
   ThMutexAcquireInline(gZoneLock);
   for (int32 i = count - 1; i >= 0; --i) {
     *handles[i] = FreeLink(zone.freeHead);
@@ -153,6 +146,8 @@ void ReturnMasters(Zone &zone, const UHandle *handles, int32 count) {
   zone.freeCount += count;
   ThMutexReleaseInline(gZoneLock);
 }
+
+namespace {
 
 // Makes block, of NewBlock's and of a size by the placement rule, the
 // data block of the taken master pointer h.
@@ -163,17 +158,14 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
   *h = block + dataOffset;
 }
 
-// Takes up to count master pointers off the free chain into handles, in
-// the order single allocations would take them, adding master-pointer
-// blocks as needed; the number taken, short of count only when a block
-// cannot be had.
-//
+}  // namespace
+
 // The loops that run once per handle here and below are functions of
 // their own, aligned to a power of two at least their size: the emulator
 // that runs the engine where the kernel cannot links a jump to its target
 // only within one 4 KiB page, so a loop straddling a page boundary costs
 // a lookup on every turn, a cost that otherwise changes with every build.
-[[gnu::noinline, gnu::aligned(512)]] int32 TakeMasters(Zone &zone, int32 count, UHandle *handles) {
+[[gnu::noinline, gnu::aligned(512)]] int32 ZoneTakeMasters(Zone &zone, int32 count, UHandle *handles) {
   int32 taken = 0;
   ThMutexAcquireInline(gZoneLock);
   while (taken < count && (zone.freeHead || ZoneAddMPBlock(zone) == kErrNone)) {
@@ -217,6 +209,8 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
   return taken;
 }
 
+namespace {
+
 // How many of the n DS blocks of the sizes, from the first, one slab
 // holds, and the slab's bytes; a negative size or one too large ends the
 // run.
@@ -226,7 +220,7 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
   for (; run < n; ++run) {
     // A negative size, as a large one, becomes one past what a slab holds.
     const size_t size = std::min<size_t>(uInt32(sizes[run]), kSlabBytes + 1);
-    const size_t next = total + RoundUp8(size + kDSHeaderSize);
+    const size_t next = total + CarvedBlockBytes(size);
     if (next > kSlabBytes) break;
     total = next;
   }
@@ -241,17 +235,9 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
                                                    size_t bytes) {
   uInt8 *slab = static_cast<uInt8 *>(platform::PoolAlloc(bytes));
   if (!slab) return false;
-  reinterpret_cast<int32 *>(slab)[0] = n;
-  reinterpret_cast<int32 *>(slab)[1] = 0;
+  StartSlab(slab, n);
   size_t at = kSlabHeaderBytes;
-  for (int32 i = 0; i < n; ++i) {
-    const size_t used = size_t(sizes[i]) + kDSHeaderSize;
-    int32 *header = reinterpret_cast<int32 *>(slab + at);
-    header[kHdrSize] = sizes[i];
-    header[kHdrFlags] = int32(kFlagCarved | uInt32(at));
-    *handles[i] = slab + at + DataOffset(used, kDSHeaderSize);
-    at += RoundUp8(used);
-  }
+  for (int32 i = 0; i < n; ++i) at = CarveBlock(slab, at, sizes[i], handles[i]);
   return true;
 }
 
@@ -349,7 +335,7 @@ UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
     block = NewBlock(zone, blockSize);
   if (!block) {
     MemFullNote(int32(size), 0);
-    ReturnMasters(zone, &h, 1);
+    ZoneReturnMasters(zone, &h, 1);
     return nullptr;
   }
   PlaceHandle(zone, h, block, size, dataOffset);
@@ -363,20 +349,20 @@ bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handle
   if (zone.faultArmed.load(std::memory_order_relaxed) || gMemChecking.load(std::memory_order_relaxed)) return false;
   // The master pointers one lock holds, in the order single allocations
   // would take them.
-  const int32 taken = TakeMasters(zone, count, handles);
+  const int32 taken = ZoneTakeMasters(zone, count, handles);
   const int32 made = taken == count ? PlaceBlocks(zone, count, sizes, handles) : 0;
   if (made == count) {
     CountUp(zone.handlesCreated, count);
     return true;
   }
   for (int32 i = 0; i < made; ++i) FreeBlock(zone, HandleHeader(zone, handles[i]));
-  ReturnMasters(zone, handles, taken);
+  ZoneReturnMasters(zone, handles, taken);
   return false;
 }
 
 void ZoneDisposeHandle(Zone &zone, UHandle h) {
   FreeBlock(zone, HandleHeader(zone, h));
-  ReturnMasters(zone, &h, 1);
+  ZoneReturnMasters(zone, &h, 1);
 }
 
 MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear) {

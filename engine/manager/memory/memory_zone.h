@@ -219,6 +219,35 @@ inline bool IsCarved(const Zone &zone, const int32 *header) {
   return zone.headerSize == kDSHeaderSize && (uInt32(header[kHdrFlags]) & kFlagCarved);
 }
 
+[[gnu::always_inline]] constexpr size_t RoundUp8(size_t n) { return (n + 7) & ~size_t(7); }
+
+// Where a handle's data starts in its block, by the placement rule, when
+// header and data take `used` bytes: right after the header, or 4 bytes
+// later when rounding the block up to 8 adds 4 bytes, so that the data
+// ends at the block's end.
+[[gnu::always_inline]] inline size_t DataOffset(size_t used, int32 headerSize) {
+  return size_t(headerSize) + (used % 8 == 4 ? 4 : 0);
+}
+
+// The bytes a slab gives a carved block of a handle of size bytes.
+[[gnu::always_inline]] inline size_t CarvedBlockBytes(size_t size) { return RoundUp8(size + kDSHeaderSize); }
+// Starts a slab that is to hold n carved blocks: its count of live blocks.
+[[gnu::always_inline]] inline void StartSlab(uInt8 *slab, int32 n) {
+  reinterpret_cast<int32 *>(slab)[0] = n;
+  reinterpret_cast<int32 *>(slab)[1] = 0;
+}
+// Carves the block of the taken master pointer h, of size bytes, at byte
+// `at` of the slab, and makes it h's data block; the place of the next
+// block.
+[[gnu::always_inline]] inline size_t CarveBlock(uInt8 *slab, size_t at, int32 size, UHandle h) {
+  const size_t used = size_t(size) + kDSHeaderSize;
+  int32 *header = reinterpret_cast<int32 *>(slab + at);
+  header[kHdrSize] = size;
+  header[kHdrFlags] = int32(kFlagCarved | uInt32(at));
+  *h = slab + at + DataOffset(used, kDSHeaderSize);
+  return at + RoundUp8(used);
+}
+
 // Reports a handle that failed validation (a DAbort naming the caller).
 [[gnu::cold]] void ReportBadHandle(UHandle h, const char *caller);
 
@@ -239,6 +268,14 @@ inline bool ZoneValidate(const Zone &zone, UHandle h, const char *caller) {
 // the caller then makes them one at a time, which reports and counts as
 // each allocation always has.
 [[nodiscard]] bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handles);
+// Takes up to count master pointers off the free chain into handles, in
+// the order single allocations would take them, each set to null, adding
+// master-pointer blocks as needed; the number taken, short of count only
+// when a block cannot be had.
+[[nodiscard]] int32 ZoneTakeMasters(Zone &zone, int32 count, UHandle *handles);
+// Puts master pointers back at the head of the free chain, the last one
+// first, so that the chain is as it was before they were taken from it.
+void ZoneReturnMasters(Zone &zone, const UHandle *handles, int32 count);
 void ZoneDisposeHandle(Zone &zone, UHandle h);
 // Gives a handle whose size differs from size that size.
 [[nodiscard]] MgErr ZoneResize(Zone &zone, UHandle h, int32 size, bool clear);

@@ -84,6 +84,14 @@ TEST_F(FlattenStringsTest, StringArraysIntoEmptyValues) {
       texts(513, {0, 255, 256, 511, 512}),
       texts(600, {254, 255, 257}),
       longEmptyStretch,
+      // Blocks of the strings' handles that fill the 4 KiB slabs their
+      // blocks are carved from to the last byte or one byte past it, and
+      // strings too long to share one, between short ones.
+      {std::string(2028, 'p'), std::string(2036, 'q'), "a"},
+      {"", std::string(2028, 'p'), "", std::string(2036, 'q'), "", "a", "b"},
+      {std::string(2029, 'p'), std::string(2036, 'q'), "a", "b"},
+      {"a", "b", std::string(4080, 'r'), "c", "d"},
+      {"a", "b", std::string(5000, 's'), "c", "d", "e"},
   };
   for (const Texts &texts : rows) {
     SCOPED_TRACE(texts.size());
@@ -103,6 +111,7 @@ TEST_F(FlattenStringsTest, StringArraysIntoEmptyValues) {
     for (const std::string &t : texts) withBytes += !t.empty();
     EXPECT_EQ(after.handlesCreated - before.handlesCreated, (texts.empty() ? 0 : 1) + withBytes);
     EXPECT_EQ(after.resizes, before.resizes);
+    EXPECT_EQ(DSHeapCheck(0), kErrNone);
     for (int32 i = 0; read && i < int32(texts.size()); ++i) {
       if (texts[size_t(i)].empty()) {
         EXPECT_EQ(Load<UHandle>(*read + 4 + 4 * i), nullptr);

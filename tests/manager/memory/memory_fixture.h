@@ -34,3 +34,10 @@ inline std::vector<UHandle> NextSingleHandles(size_t count) {
   for (size_t i = count; i-- > 0;) EXPECT_EQ(DSDisposeHandle(handles[i]), kErrNone);
   return handles;
 }
+
+// The DS zone's statistics counters as they stand.
+inline MemCounters DSCountersNow() {
+  MemCounters c;
+  DSGetCounters(&c);
+  return c;
+}
