@@ -61,11 +61,13 @@ void StoreWord(int32 *w, int32 v) { __atomic_store_n(w, v, __ATOMIC_RELEASE); }
 
 CookieJarRec *RecOf(CookieJar jar) { return jar ? *jar : nullptr; }
 
+// Indexes are never negative: the block and the place in it come by
+// unsigned shift and mask, not by signed division.
 Entry *EntryAt(CookieJarRec *r, int32 index) {
-  const int32 block = index / kEntriesPerBlock;
-  if (block >= LoadWord(&r->blockCount)) return nullptr;
+  const uInt32 block = uInt32(index) / kEntriesPerBlock;
+  if (block >= uInt32(LoadWord(&r->blockCount))) return nullptr;
   uInt8 *base = __atomic_load_n(&r->blocks[block], __ATOMIC_ACQUIRE);
-  return reinterpret_cast<Entry *>(base + size_t(index % kEntriesPerBlock) * size_t(r->entrySize));
+  return reinterpret_cast<Entry *>(base + size_t(uInt32(index) % kEntriesPerBlock) * size_t(r->entrySize));
 }
 
 bool IsLive(const Entry *e, Cookie cookie) {
@@ -73,8 +75,9 @@ bool IsLive(const Entry *e, Cookie cookie) {
          uInt32(LoadWord(&e->sequence)) == (cookie >> kSequenceShift);
 }
 
-// The cookie's entry when it is live, else NULL.
-Entry *Lookup(CookieJarRec *r, Cookie cookie) {
+// The cookie's entry when it is live, else NULL. Inline: every get of a
+// handler's, occurrence's or unit's information starts with it.
+[[gnu::always_inline]] inline Entry *Lookup(CookieJarRec *r, Cookie cookie) {
   if (!r) return nullptr;
   Entry *e = EntryAt(r, int32(cookie & kIndexMask));
   return e && IsLive(e, cookie) ? e : nullptr;
@@ -187,24 +190,30 @@ MgErr MCSetCookieInfo(CookieJar jar, Cookie cookie, const void *info) {
   return kErrNone;
 }
 
-MgErr MCGetCookieInfo(CookieJar jar, Cookie cookie, void *info) {
-  CookieJarRec *r = RecOf(jar);
-  Entry *e = Lookup(r, cookie);
-  if (!e) return kErrArg;
-  if (r->infoSize == 4) {
-    int32 word = LoadWord(reinterpret_cast<int32 *>(InfoOf(e)));
-    MgErr err = kErrNone;
-    if (!IsLive(e, cookie)) {
-      word = 0;
-      err = kErrArg;
-    }
-    std::memcpy(info, &word, 4);
-    return err;
-  }
+namespace {
+// The copy of information larger than one word, under the jar's lock. Out
+// of line, so that the one-word read calls nothing.
+[[gnu::noinline]] MgErr CopyInfoLocked(CookieJarRec *r, Entry *e, Cookie cookie, void *info) {
   ThMutexLock hold(r->lock);
   if (!IsLive(e, cookie)) return kErrArg;
   std::memcpy(info, InfoOf(e), size_t(r->infoSize));
   return kErrNone;
+}
+}  // namespace
+
+MgErr MCGetCookieInfo(CookieJar jar, Cookie cookie, void *info) {
+  CookieJarRec *r = RecOf(jar);
+  Entry *e = Lookup(r, cookie);
+  if (!e) return kErrArg;
+  if (r->infoSize != 4) return CopyInfoLocked(r, e, cookie, info);
+  int32 word = LoadWord(reinterpret_cast<int32 *>(InfoOf(e)));
+  MgErr err = kErrNone;
+  if (!IsLive(e, cookie)) {
+    word = 0;
+    err = kErrArg;
+  }
+  std::memcpy(info, &word, 4);
+  return err;
 }
 
 MgErr MCGetCookieInfoPtr(CookieJar jar, Cookie cookie, void **info) {

@@ -130,6 +130,44 @@ TEST_F(CookieJarTest, The1025thCookieOpensASecondBlockAndListsInIndexOrder) {
   AZDisposeHandle(list);
 }
 
+// Every entry's information is read back from its own block and place,
+// at the edges of blocks, for one-word and larger information; an index
+// past the blocks made so far reads as dead and leaves the output alone.
+TEST_F(CookieJarTest, ReadsFindEachEntryAtTheEdgesOfItsBlock) {
+  struct Info {
+    int32 words[3];
+  };
+  const int32 kMade = 2049;  // three blocks, the third holding one entry
+  const int32 indexes[] = {0, 1, 1023, 1024, 1025, 2047, 2048};
+  for (const int32 infoSize : {4, int32(sizeof(Info))}) {
+    SCOPED_TRACE(infoSize);
+    CookieJar jar = Jar(infoSize);
+    std::vector<Cookie> cookies;
+    for (int32 i = 0; i < kMade; ++i) {
+      const Info info = {{i, ~i, 3 * i}};
+      cookies.push_back(MCNewCookie(jar, &info));
+      ASSERT_EQ(cookies.back() & kIndexMask, Cookie(i));
+    }
+    for (const int32 index : indexes) {
+      SCOPED_TRACE(index);
+      Info out = {{-1, -1, -1}};
+      ASSERT_EQ(MCGetCookieInfo(jar, cookies[size_t(index)], &out), 0);
+      EXPECT_EQ(out.words[0], index);
+      if (infoSize == 4) {
+        EXPECT_EQ(out.words[1], -1);
+      } else {
+        EXPECT_EQ(out.words[1], ~index);
+        EXPECT_EQ(out.words[2], 3 * index);
+      }
+    }
+    // The same sequence in the first entry of a fourth block, not made.
+    const Cookie unmade = (cookies[0] & ~kIndexMask) | Cookie(3 * 1024);
+    Info out = {{-1, -1, -1}};
+    EXPECT_EQ(MCGetCookieInfo(jar, unmade, &out), 1);
+    EXPECT_EQ(out.words[0], -1);
+  }
+}
+
 TEST_F(CookieJarTest, AFullJarRefusesTheNextCookie) {
   CookieJar jar = Jar(0);
   Cookie last = 0;
