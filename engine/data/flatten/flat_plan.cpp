@@ -143,6 +143,20 @@ void SetValueOrder(FlatPlan &plan) {
   plan.byValueOrder = true;
 }
 
+// Sets the plan's numberedStrings where its steps are pairs of one 4- or
+// 8-byte number and a string (see FlatPlan::numberedStrings).
+void SetNumberedStrings(FlatPlan &plan) {
+  if (plan.steps.size() % 2 != 0) return;
+  std::vector<FlatNumberedString> pairs;
+  for (size_t i = 0; i < plan.steps.size(); i += 2) {
+    const FlatStep &number = plan.steps[i], &string = plan.steps[i + 1];
+    const bool oneNumber = (number.op == FlatOp::Swap4 || number.op == FlatOp::Swap8) && number.items == 1;
+    if (!oneNumber || string.op != FlatOp::String) return;
+    pairs.push_back({number.offset, FlatItemSize(number.op), string.offset});
+  }
+  plan.numberedStrings = std::move(pairs);
+}
+
 }  // namespace
 
 std::shared_ptr<const FlatPlan> CompileFlatPlan(const TypeDesc *cluster) {
@@ -166,6 +180,7 @@ std::shared_ptr<const FlatPlan> CompileFlatPlan(const TypeDesc *cluster) {
       }
     }
     plan->flatAfterStrings = runs;
+    SetNumberedStrings(*plan);
   }
   return plan;
 }

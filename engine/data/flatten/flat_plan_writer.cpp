@@ -171,16 +171,58 @@ int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead, uInt8 *
 // before writing them waited for all of them first. Each string asks for
 // both lines a short string may straddle (see kShortString).
 constexpr int32 kNear = 32, kFar = 64;
+// The asking for one string, whose handle lies at offset in each value.
+[[gnu::always_inline]] inline void PrefetchStringAhead(const uInt8 *value, int32 offset, int32 stride,
+                                                       bool farAhead) {
+  if (farAhead) PrefetchLine(LoadHandle(value + kFar * stride + offset));
+  if (const UHandle h = LoadHandle(value + kNear * stride + offset)) {
+    PrefetchLine(*h);
+    PrefetchLine(*h + kShortString);
+  }
+}
 [[gnu::always_inline]] inline void PrefetchValuesAhead(const FlatStringSpot *spot, const FlatStringSpot *last,
                                                        const uInt8 *value, int32 stride, bool farAhead) {
-  const uInt8 *const near = value + kNear * stride, *const far = value + kFar * stride;
-  for (; spot != last; ++spot) {
-    if (farAhead) PrefetchLine(LoadHandle(far + spot->offset));
-    if (const UHandle h = LoadHandle(near + spot->offset)) {
-      PrefetchLine(*h);
-      PrefetchLine(*h + kShortString);
-    }
+  for (; spot != last; ++spot) PrefetchStringAhead(value, spot->offset, stride, farAhead);
+}
+
+// Writes the value at value of a plan of kPairs numbered strings (see
+// FlatPlan::numberedStrings) big-endian at *at, which has room up to end,
+// and moves *at past it: its strings' counts are read first and its room
+// checked once, then its numbers, counts and letters are stored without a
+// test each. False, with nothing written, where a count is negative or
+// the value does not fit.
+template <int32 kPairs>
+[[gnu::always_inline]] inline bool PutNumberedStrings(const FlatNumberedString (&pairs)[kPairs], int32 fixedFlat,
+                                                      const uInt8 *value, uInt8 **at, const uInt8 *end) {
+  // Two counts of less than 2 GiB each add up to less than 4 GiB: the
+  // checks keep to 32 bits, which the i386 takes in one register.
+  static_assert(kPairs <= 2);
+  const uInt8 *strings[kPairs];
+  int32 lengths[kPairs];
+  int32 signs = 0;
+  uInt32 letters = 0;
+  for (int32 k = 0; k < kPairs; ++k) {
+    strings[k] = StringAt(value + pairs[k].stringOffset);
+    lengths[k] = LoadField<int32>(strings[k]);
+    signs |= lengths[k];
+    letters += uInt32(lengths[k]);
   }
+  const uInt32 room = uInt32(end - *at);  // *at never lies past end
+  if (signs < 0 || room < uInt32(fixedFlat) || letters > room - uInt32(fixedFlat)) return false;
+  uInt8 *to = *at;
+  for (int32 k = 0; k < kPairs; ++k) {
+    const uInt8 *const number = value + pairs[k].numberOffset;
+    if (pairs[k].numberBytes == 8)
+      StoreField(to, Reverse64(LoadField<uInt64>(number)));
+    else
+      StoreField(to, Reverse32(LoadField<uInt32>(number)));
+    to += pairs[k].numberBytes;
+    StoreField(to, Reverse32(uInt32(lengths[k])));
+    CopyBytes(to + 4, strings[k] + 4, lengths[k]);
+    to += 4 + lengths[k];
+  }
+  *at = to;
+  return true;
 }
 
 // Writes n values of a plan of strings and runs into room, which has
@@ -194,10 +236,15 @@ constexpr int32 kNear = 32, kFar = 64;
 // strings, how far ahead the values reach) is taken out of it: its
 // stores are of bytes, which the compiler must take to change anything
 // it read through a pointer.
-template <bool kBigEndian>
+//
+// Plans of kPairs numbered strings (kPairs > 0, big-endian only) put each
+// value by PutNumberedStrings; a value it refuses goes step by step, which
+// writes what fits of it and fails where the steps always have.
+template <bool kBigEndian, int32 kPairs>
 [[gnu::always_inline]] inline int64 FillValuesLoop(const FlatPlan &plan, const uInt8 *value, int32 n,
                                                    const uInt8 *end, uInt8 *room, int32 limit,
                                                    const Endianizer *table) {
+  static_assert(kPairs == 0 || kBigEndian);
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
   const int32 stride = plan.size;
   const FlatStep *const first = plan.steps.data();
@@ -205,9 +252,17 @@ template <bool kBigEndian>
   const FlatStringSpot *const spots = plan.strings.data();
   const FlatStringSpot *const spotsEnd = spots + plan.strings.size();
   const uInt8 *const roomEnd = RoomEnd(room, limit);
+  // The pairs held apart from the plan, so that the stores do not make
+  // the loop read them again.
+  FlatNumberedString pairs[kPairs > 0 ? kPairs : 1] = {};
+  for (int32 k = 0; k < kPairs; ++k) pairs[k] = plan.numberedStrings[size_t(k)];
+  const int32 fixedFlat = plan.fixedFlat;
   uInt8 *at = room;
   // Writes the value at value step by step; false as PutString.
   const auto put = [&](const uInt8 *value) __attribute__((always_inline)) {
+    if constexpr (kPairs > 0) {
+      if (PutNumberedStrings<kPairs>(pairs, fixedFlat, value, &at, roomEnd)) return true;
+    }
     for (const FlatStep *step = first; step != last; ++step) {
       if (step->op == FlatOp::String) {
         if (!PutString(value + step->offset, &at, roomEnd, order)) return false;
@@ -229,7 +284,11 @@ template <bool kBigEndian>
   const uInt8 *const farEnd = value + int64(far) * stride, *const nearEnd = value + int64(near) * stride;
   const uInt8 *const valuesEnd = value + int64(n) * stride;
   for (; value != nearEnd; value += stride) {
-    PrefetchValuesAhead(spots, spotsEnd, value, stride, value < farEnd);
+    if constexpr (kPairs > 0) {
+      for (int32 k = 0; k < kPairs; ++k) PrefetchStringAhead(value, pairs[k].stringOffset, stride, value < farEnd);
+    } else {
+      PrefetchValuesAhead(spots, spotsEnd, value, stride, value < farEnd);
+    }
     if (!put(value)) return -1;
   }
   for (; value != valuesEnd; value += stride)
@@ -239,24 +298,25 @@ template <bool kBigEndian>
 
 // FillValuesLoop built for SSE2 and for the plain processor, as
 // FillStrings is.
-template <bool kBigEndian>
+template <bool kBigEndian, int32 kPairs>
 [[gnu::noinline, gnu::aligned(4096), gnu::target("sse2")]] int64 FillValuesWide(const FlatPlan &plan,
                                                                              const uInt8 *value, int32 n,
                                                                              const uInt8 *end, uInt8 *room,
                                                                              int32 limit, const Endianizer *table) {
-  return FillValuesLoop<kBigEndian>(plan, value, n, end, room, limit, table);
+  return FillValuesLoop<kBigEndian, kPairs>(plan, value, n, end, room, limit, table);
 }
-template <bool kBigEndian>
+template <bool kBigEndian, int32 kPairs>
 [[gnu::noinline, gnu::aligned(4096)]] int64 FillValuesByWords(const FlatPlan &plan, const uInt8 *value, int32 n,
                                                             const uInt8 *end, uInt8 *room, int32 limit,
                                                             const Endianizer *table) {
-  return FillValuesLoop<kBigEndian>(plan, value, n, end, room, limit, table);
+  return FillValuesLoop<kBigEndian, kPairs>(plan, value, n, end, room, limit, table);
 }
-template <bool kBigEndian>
+template <bool kBigEndian, int32 kPairs = 0>
 int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n, const uInt8 *end, uInt8 *room, int32 limit,
                  const Endianizer *table) {
-  if (__builtin_cpu_supports("sse2")) return FillValuesWide<kBigEndian>(plan, value, n, end, room, limit, table);
-  return FillValuesByWords<kBigEndian>(plan, value, n, end, room, limit, table);
+  if (__builtin_cpu_supports("sse2"))
+    return FillValuesWide<kBigEndian, kPairs>(plan, value, n, end, room, limit, table);
+  return FillValuesByWords<kBigEndian, kPairs>(plan, value, n, end, room, limit, table);
 }
 
 // Writes n values of a plan with strings into room, which has limit
@@ -273,8 +333,13 @@ int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, const uInt8 *
     return big ? FillStrings<true>(slot, plan.size, n, ahead, room, limit, table)
                : FillStrings<false>(slot, plan.size, n, ahead, room, limit, table);
   }
-  return big ? FillValues<true>(plan, values, n, end, room, limit, table)
-             : FillValues<false>(plan, values, n, end, room, limit, table);
+  if (!big) return FillValues<false>(plan, values, n, end, room, limit, table);
+  // Records of one or two named numbers, the most common of such plans.
+  switch (plan.numberedStrings.size()) {
+    case 1: return FillValues<true, 1>(plan, values, n, end, room, limit, table);
+    case 2: return FillValues<true, 2>(plan, values, n, end, room, limit, table);
+    default: return FillValues<true>(plan, values, n, end, room, limit, table);
+  }
 }
 
 }  // namespace

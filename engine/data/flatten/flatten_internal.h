@@ -172,6 +172,14 @@ struct FlatStringSpot {
   int32 flatBefore;
 };
 
+// A pair of a plan whose steps are pairs of one 4- or 8-byte number and
+// the string after it, as records of named numbers are.
+struct FlatNumberedString {
+  int32 numberOffset;  // in memory, from the start of the value
+  int32 numberBytes;   // 4 or 8
+  int32 stringOffset;  // the string's handle, from the start of the value
+};
+
 struct FlatPlan {
   std::vector<FlatStep> steps;
   std::vector<FlatField> fields;
@@ -196,6 +204,10 @@ struct FlatPlan {
   // as they were).
   bool byValueOrder = false;
   uInt8 valueOrder[16] = {};
+  // Plans whose steps are pairs of one 4- or 8-byte number and a string,
+  // nothing else: those pairs in order (empty for any other plan). Such
+  // values are written with one check of their room each.
+  std::vector<FlatNumberedString> numberedStrings;
 };
 
 // The plan of a cluster, made on its first use; null when the cluster

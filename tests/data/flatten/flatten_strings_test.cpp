@@ -471,7 +471,8 @@ TEST_F(FlattenStringsTest, StreamsInTheMachinesOrder) {
 }
 
 // Written in the machine's order, string arrays and clusters holding
-// strings store every count and number little-endian: bytes by hand.
+// strings (among them a record of named numbers) store every count and
+// number little-endian: bytes by hand.
 TEST_F(FlattenStringsTest, WritesInTheMachinesOrder) {
   const auto write = [](const Bytes &td, UHandle *value) {
     flat::Bytes out(64, 0xEE);
@@ -498,6 +499,17 @@ TEST_F(FlattenStringsTest, WritesInTheMachinesOrder) {
   EXPECT_EQ(write(clustersTd, &clusters), (flat::Bytes{2, 0,   0,   0,   2, 1, 2, 0, 0, 0, 'h', 'i', 6, 5, 4, 3,
                                                        0xFE, 0xFF, 0, 0, 0, 0, 7, 0, 0, 0}));
   DeflateData(TD(clustersTd), &clusters, &clusters + 1);
+  // A cluster {DBL, String, I32, String}: 20 bytes.
+  const Bytes recordsTd = Array({-1}, Cluster({Scalar(0x0A), Str(), Scalar(0x03), Str()})).Native();
+  UHandle records = DSNewHClr(4 + 20);
+  Store<int32>(*records, 1);
+  Store(*records + 4, -2.0);
+  Store(*records + 12, StringHandle("a"));
+  Store<int32>(*records + 16, 0x01020304);
+  Store(*records + 20, UHandle(nullptr));
+  EXPECT_EQ(write(recordsTd, &records), (flat::Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 1, 0,   0,
+                                                     0, 'a', 4, 3, 2, 1, 0, 0, 0, 0}));
+  DeflateData(TD(recordsTd), &records, &records + 1);
 }
 
 // Arrays of clusters holding strings written over more values than the
@@ -548,6 +560,17 @@ TEST_F(FlattenStringsTest, WritingClustersOfStringsAcrossBlocks) {
          b.U16(uint16_t(i * 5)).Str(w(i, 0)).I32(-i).Str(w(i, 1));
        },
        10, 6},
+      {"records of two named numbers", Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()}), 20,
+       [](uInt8 *at, int32 i, const decltype(handle) &h) {
+         Store<int32>(at, 1 - i * 13);
+         Store(at + 4, h(i, 0));
+         Store(at + 8, i * -1.5);
+         Store(at + 16, h(i, 1));
+       },
+       [](flat::Builder &b, int32 i, const decltype(written) &w) {
+         b.I32(1 - i * 13).Str(w(i, 0)).F64(i * -1.5).Str(w(i, 1));
+       },
+       16, 12},
       {"a cluster of one string", Cluster({Str()}), 4,
        [](uInt8 *at, int32 i, const decltype(handle) &h) { Store(at, h(i, 0)); },
        [](flat::Builder &b, int32 i, const decltype(written) &w) { b.Str(w(i, 0)); }, 0, 0},

@@ -4,11 +4,14 @@
 // same string again has), into one with room to spare and into one with
 // too little; with strings of every way of copying them (0, 1, 15, 16,
 // 255 bytes and around), absent handles, and arrays of 0, 1 and more
-// elements than the writer asks memory ahead for.
+// elements than the writer asks memory ahead for; clusters of the shapes
+// near those records, which the writer puts a value at a time or step by
+// step.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "data/flatten/flatten_internal.h"
 #include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
 #include "zr/flatten.h"
@@ -152,6 +155,92 @@ TEST_F(FlattenIntoLStrTest, ClustersOfStrings) {
       EXPECT_EQ(FlattenedInto(room, TD(td), &array), bytes);
     }
     DeflateData(TD(td), &array, &array + 1);
+  }
+}
+
+// Arrays of clusters of the shapes the writer puts a value at a time
+// (pairs of one 4- or 8-byte number and a string: one, two or three of
+// them) and of shapes beside them that it writes step by step (a string
+// first, two numbers in one run, a number after the last string, numbers
+// of 2 and 1 bytes), against the bytes built field by field, with every
+// edge of a string among their values and into every room.
+TEST_F(FlattenIntoLStrTest, ClustersOfNumbersAndStrings) {
+  enum Field { kI32, kDBL, kSGL, kI64, kI16, kU8, kString };
+  struct Shape {
+    const char *what;
+    std::vector<Field> fields;
+    size_t pairs;  // of a number and a string, as the plan finds them
+  };
+  const std::vector<Shape> shapes = {
+      {"I32, String", {kI32, kString}, 1},
+      {"DBL, String, I32, String", {kDBL, kString, kI32, kString}, 2},
+      {"SGL, String, I64, String", {kSGL, kString, kI64, kString}, 2},
+      {"three pairs", {kI32, kString, kDBL, kString, kI32, kString}, 3},
+      {"a string first", {kString, kI32, kString}, 0},
+      {"two numbers in one run", {kI32, kI32, kString}, 0},
+      {"a number after the last string", {kI32, kString, kI32}, 0},
+      {"numbers of 2 and 1 bytes", {kI16, kString, kU8, kString}, 0},
+  };
+  const auto descOf = [](Field f) {
+    switch (f) {
+      case kI32: return Scalar(0x03);
+      case kDBL: return Scalar(0x0A);
+      case kSGL: return Scalar(0x09);
+      case kI64: return Scalar(0x04);
+      case kI16: return Scalar(0x02);
+      case kU8: return Scalar(0x05);
+      default: return Str();
+    }
+  };
+  const auto bytesOf = [](Field f) { return f == kDBL || f == kI64 ? 8 : f == kI16 ? 2 : f == kU8 ? 1 : 4; };
+  for (const Shape &shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    std::vector<Desc> elements;
+    int32 size = 0, strings = 0;
+    for (Field f : shape.fields) {
+      elements.push_back(descOf(f));
+      size += bytesOf(f);
+      strings += f == kString;
+    }
+    const Bytes element = Cluster(elements).Native();
+    ASSERT_EQ(DataSize(TD(element)), size) << "the memory layout";
+    const auto plan = FlatPlanOf(TD(element));
+    ASSERT_NE(plan, nullptr);
+    ASSERT_EQ(plan->numberedStrings.size(), shape.pairs);
+    const Bytes td = Array({-1}, Cluster(elements)).Native();
+    for (int32 n : {0, 1, 2, 33, 65, 300}) {
+      SCOPED_TRACE(n);
+      const std::vector<StringCase> texts = CasesOf(strings * n + 1);
+      UHandle array = DSNewHClr(size_t(4 + size * n));
+      Store<int32>(*array, n);
+      flat::Builder expected;
+      expected.I32(n);
+      for (int32 i = 0, text = 0; i < n; ++i) {
+        uInt8 *at = *array + 4 + size * i;
+        for (Field f : shape.fields) {
+          const int32 v = i * 131 - 7000 + int32(at - *array);
+          switch (f) {
+            case kI32: Store<int32>(at, v), expected.I32(v); break;
+            case kDBL: Store(at, v * 0.125), expected.F64(v * 0.125); break;
+            case kSGL: Store(at, float(v) * 0.5f), expected.F32(float(v) * 0.5f); break;
+            case kI64: Store<int64>(at, int64(v) << 20), expected.I64(int64(v) << 20); break;
+            case kI16: Store<uInt16>(at, uInt16(v)), expected.U16(uInt16(v)); break;
+            case kU8: *at = uInt8(v), expected.U8(uInt8(v)); break;
+            default:
+              Store(at, CaseHandle(texts[size_t(text)], i + text));
+              expected.Str(CaseWritten(texts[size_t(text)], i + text));
+              ++text;
+          }
+          at += bytesOf(f);
+        }
+      }
+      const flat::Bytes bytes = expected.Done();
+      for (int32 room : RoomsFor(bytes.size())) {
+        SCOPED_TRACE(room);
+        EXPECT_EQ(FlattenedInto(room, TD(td), &array), bytes);
+      }
+      DeflateData(TD(td), &array, &array + 1);
+    }
   }
 }
 
