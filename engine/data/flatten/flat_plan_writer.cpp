@@ -91,15 +91,46 @@ inline const uInt8 *RoomEnd(uInt8 *room, int32 limit) {
   return true;
 }
 
-// Writes n values of one string each (string arrays), the string of value
-// i at slot + i * stride, into room, which has limit bytes: their flat
-// size, or -1 where a count is negative or they do not fit (what went
+// Copies the block of a string of up to kShortLetters letters, its count
+// and then its letters (4 to 32 bytes), as two blocks of whole words from
+// its two ends, which may cross: with the count, a string has at least one
+// word to copy, so no length takes a byte at a time, and the lengths are
+// told apart by two tests. The count copied is the string's own, in the
+// processor's order, for the caller to store again in the flat order.
+constexpr int32 kShortLetters = 28;
+[[gnu::always_inline]] inline void CopyShortBlock(uInt8 *to, const uInt8 *from, int32 bytes) {
+  if (bytes >= 16) {
+    CopyWords<4>(to, from);
+    CopyWords<4>(to + bytes - 16, from + bytes - 16);
+  } else if (bytes >= 8) {
+    CopyWords<2>(to, from);
+    CopyWords<2>(to + bytes - 8, from + bytes - 8);
+  } else {
+    CopyWords<1>(to, from);
+    CopyWords<1>(to + bytes - 4, from + bytes - 4);
+  }
+}
+
+// Copies the letters of a longer string: a call, so that the string
+// loop, which calls nothing for the short strings it copies inline, keeps
+// its values in registers instead of saving them around copies it would
+// otherwise call there.
+[[gnu::noinline]] void CopyLongLetters(uInt8 *to, const uInt8 *from, int32 n) { CopyBytes(to, from, n); }
+[[gnu::noinline, gnu::target("sse2")]] void CopyLongLettersWide(uInt8 *to, const uInt8 *from, int32 n) {
+  CopyBytes(to, from, n);
+}
+
+// Writes n values of one handle each (string arrays), the string of value
+// i at slot + i * kHandleBytes, into room, which has limit bytes: their
+// flat size, or -1 where a count is negative or they do not fit (what went
 // before stays written). The values to be written after them reach up to
 // ahead values past the first. Counts are stored big-endian, as the flat
 // form almost always asks, or by the table. A function of its own, so
 // that its loop keeps its values in registers, aligned to a power of two
 // at least its size so that it never straddles a page (see
-// BlockFlatSize).
+// BlockFlatSize). The distance between handles is fixed, so the places
+// read ahead are fixed offsets of the handle's place, not values the loop
+// keeps.
 //
 // Each string asks memory for the bytes of the string kStringsAhead
 // values past it, both lines a short string may straddle (see
@@ -111,53 +142,71 @@ inline const uInt8 *RoomEnd(uInt8 *room, int32 limit) {
 //
 // The strings that ask ahead and those that do not (the last
 // kStringsAhead before the values end) go by two loops over the places of
-// the handles, and the room is kept as its end: so the loop that runs for
-// almost every string keeps the place of the handle, the place written
-// and the string in registers, with no count of strings nor of bytes left
-// to update beside them.
+// the handles, and the room is kept as the last place a count fits: so
+// the loop that runs for almost every string keeps the place of the
+// handle, the place written and the string in registers, with no count of
+// strings nor of bytes left to update beside them.
+constexpr int32 kHandleBytes = int32(sizeof(UHandle));
 constexpr int32 kStringsAhead = 32;
 
-template <bool kBigEndian>
-[[gnu::always_inline]] inline int64 FillStringsLoop(const uInt8 *slot, int32 stride, int32 n, int32 ahead, uInt8 *room,
-                                                    int32 limit, const Endianizer *table) {
+template <bool kBigEndian, bool kWide>
+[[gnu::always_inline]] inline int64 FillStringsLoop(const uInt8 *slot, int32 n, int32 ahead, uInt8 *room, int32 limit,
+                                                    const Endianizer *table) {
   const Endianizer *const order = kBigEndian ? &kBigEndianizer : table;
-  const uInt8 *const end = RoomEnd(room, limit);
+  // The room's end, 4 bytes short: a string fits while its letters reach
+  // no further. As a number, so that a room of less than 4 bytes holds.
+  const uintptr_t lastCount = uintptr_t(RoomEnd(room, limit)) - 4;
   // The strings before nearEnd ask for the string kStringsAhead past them.
   const int32 asking = CanPrefetch() ? std::clamp(ahead - kStringsAhead, 0, n) : 0;
-  const uInt8 *const nearEnd = slot + int64(asking) * stride;
-  const uInt8 *const slotEnd = slot + int64(n) * stride;
-  const int32 reach = kStringsAhead * stride;
+  const uInt8 *const nearEnd = slot + asking * kHandleBytes;
+  const uInt8 *const slotEnd = slot + n * kHandleBytes;
   uInt8 *at = room;
-  for (; slot != nearEnd; slot += stride) {
-    if (const UHandle h = LoadHandle(slot + reach)) {
+  // Writes the string whose handle is at slot at at; false where its count
+  // is negative or it does not fit.
+  const auto put = [&](const uInt8 *slot) __attribute__((always_inline)) {
+    const uInt8 *const string = StringAt(slot);
+    const int32 length = LoadField<int32>(string);
+    // The room left never exceeds 2 GiB: its 32 bits compare as signed.
+    if (length < 0 || int32(lastCount - uintptr_t(at)) < length) return false;
+    if (__builtin_expect(length <= kShortLetters, 1))
+      CopyShortBlock(at, string, 4 + length);
+    else if constexpr (kWide)
+      CopyLongLettersWide(at + 4, string + 4, length);
+    else
+      CopyLongLetters(at + 4, string + 4, length);
+    StoreCount(length, at, order);
+    at += 4 + length;
+    return true;
+  };
+  for (; slot != nearEnd; slot += kHandleBytes) {
+    if (const UHandle h = LoadHandle(slot + kStringsAhead * kHandleBytes)) {
       PrefetchLine(*h);
       PrefetchLine(*h + kShortString);
     }
-    if (!PutString(slot, &at, end, order)) return -1;
+    if (!put(slot)) return -1;
   }
-  for (; slot != slotEnd; slot += stride)
-    if (!PutString(slot, &at, end, order)) return -1;
+  for (; slot != slotEnd; slot += kHandleBytes)
+    if (!put(slot)) return -1;
   return at - room;
 }
 
 // FillStringsLoop built for SSE2, whose copies of 8 to 32 bytes take two
 // moves rather than four to eight, and built for the plain processor.
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(2048), gnu::target("sse2")]] int64 FillStringsWide(const uInt8 *slot, int32 stride,
-                                                                              int32 n, int32 ahead, uInt8 *room,
-                                                                              int32 limit, const Endianizer *table) {
-  return FillStringsLoop<kBigEndian>(slot, stride, n, ahead, room, limit, table);
+[[gnu::noinline, gnu::aligned(1024), gnu::target("sse2")]] int64 FillStringsWide(const uInt8 *slot, int32 n,
+                                                                              int32 ahead, uInt8 *room, int32 limit,
+                                                                              const Endianizer *table) {
+  return FillStringsLoop<kBigEndian, true>(slot, n, ahead, room, limit, table);
 }
 template <bool kBigEndian>
-[[gnu::noinline, gnu::aligned(2048)]] int64 FillStringsByWords(const uInt8 *slot, int32 stride, int32 n, int32 ahead,
-                                                             uInt8 *room, int32 limit, const Endianizer *table) {
-  return FillStringsLoop<kBigEndian>(slot, stride, n, ahead, room, limit, table);
+[[gnu::noinline, gnu::aligned(1024)]] int64 FillStringsByWords(const uInt8 *slot, int32 n, int32 ahead, uInt8 *room,
+                                                             int32 limit, const Endianizer *table) {
+  return FillStringsLoop<kBigEndian, false>(slot, n, ahead, room, limit, table);
 }
 template <bool kBigEndian>
-int64 FillStrings(const uInt8 *slot, int32 stride, int32 n, int32 ahead, uInt8 *room, int32 limit,
-                  const Endianizer *table) {
-  if (__builtin_cpu_supports("sse2")) return FillStringsWide<kBigEndian>(slot, stride, n, ahead, room, limit, table);
-  return FillStringsByWords<kBigEndian>(slot, stride, n, ahead, room, limit, table);
+int64 FillStrings(const uInt8 *slot, int32 n, int32 ahead, uInt8 *room, int32 limit, const Endianizer *table) {
+  if (__builtin_cpu_supports("sse2")) return FillStringsWide<kBigEndian>(slot, n, ahead, room, limit, table);
+  return FillStringsByWords<kBigEndian>(slot, n, ahead, room, limit, table);
 }
 
 // Asks memory ahead for the strings of the values to come, while the
@@ -326,12 +375,12 @@ int64 FillValues(const FlatPlan &plan, const uInt8 *value, int32 n, const uInt8 
 int64 FillFlat(const FlatPlan &plan, const uInt8 *values, int32 n, const uInt8 *end, uInt8 *room, int32 limit,
                const Endianizer *table) {
   const bool big = table == &kBigEndianizer;
-  // Values of one string each, as string arrays hold, have no runs.
-  if (plan.steps.size() == 1) {
+  // Values of one handle each, as string arrays hold, have no runs.
+  if (plan.steps.size() == 1 && plan.size == kHandleBytes) {
     const uInt8 *const slot = values + plan.steps[0].offset;
-    const int32 ahead = int32((end - values) / plan.size);
-    return big ? FillStrings<true>(slot, plan.size, n, ahead, room, limit, table)
-               : FillStrings<false>(slot, plan.size, n, ahead, room, limit, table);
+    const int32 ahead = int32((end - values) / kHandleBytes);
+    return big ? FillStrings<true>(slot, n, ahead, room, limit, table)
+               : FillStrings<false>(slot, n, ahead, room, limit, table);
   }
   if (!big) return FillValues<false>(plan, values, n, end, room, limit, table);
   // Records of one or two named numbers, the most common of such plans.

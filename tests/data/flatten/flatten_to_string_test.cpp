@@ -15,6 +15,7 @@
 #include "fixtures/flat_builder.h"
 #include "tests/data/data_fixture.h"
 #include "zr/flatten.h"
+#include "zr/output_buf.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ std::string CaseWritten(const StringCase &t, int32 seed) {
 }
 
 // Every way the writer copies a string, and absent handles among them.
-const std::vector<StringCase> kCases = {{0}, {1}, {2}, {3}, {4}, {7},   {8},   {15},        {16},
-                                  {17}, {31}, {32}, {33}, {255}, {256}, {0, true}, {5}};
+const std::vector<StringCase> kCases = {{0},  {1},  {2},  {3},  {4},  {7},   {8},   {11},      {12}, {15}, {16},
+                                        {17}, {28}, {29}, {31}, {32}, {33}, {255}, {0, true}, {5},  {256}};
 
 // The texts of n elements, element i with the edge i falls on.
 std::vector<StringCase> CasesOf(int32 n) {
@@ -124,6 +125,47 @@ TEST_F(FlattenIntoLStrTest, StringArrays) {
     for (int32 room : RoomsFor(bytes.size())) {
       SCOPED_TRACE(room);
       EXPECT_EQ(FlattenedInto(room, TD(td), &array), bytes);
+    }
+    DeflateData(TD(td), &array, &array + 1);
+  }
+}
+
+// String arrays written with their counts in the processor's order, as
+// the writer's table says, into a block of their size, one with room to
+// spare and one a byte short, which fails.
+TEST_F(FlattenIntoLStrTest, StringArraysInProcessorOrder) {
+  const Bytes td = Array({-1}, Str()).Native();
+  for (int32 n : {0, 1, 33, 300}) {
+    SCOPED_TRACE(n);
+    const std::vector<StringCase> texts = CasesOf(n);
+    UHandle array = DSNewHClr(size_t(4 + 4 * n));
+    Store<int32>(*array, n);
+    flat::Bytes expected;
+    const auto count = [&](int32 v) {
+      for (int32 b = 0; b < 4; ++b) expected.push_back(uInt8(uInt32(v) >> (8 * b)));
+    };
+    count(n);
+    for (int32 i = 0; i < n; ++i) {
+      Store(*array + 4 + 4 * i, CaseHandle(texts[size_t(i)], i));
+      const std::string letters = CaseWritten(texts[size_t(i)], i);
+      count(int32(letters.size()));
+      expected.insert(expected.end(), letters.begin(), letters.end());
+    }
+    const int32 size = int32(expected.size());
+    for (int32 room : {size, size + 100, size - 1}) {
+      SCOPED_TRACE(room);
+      std::vector<uInt8> block(size_t(room) + 1, 0xEE);
+      StaticOutputBuf sink(block.data(), room);
+      ZRDataWriter writer(&sink, kFlattenVersion, &kNativeEndianizer);
+      writer.WriteData(TD(td), &array, 1);
+      if (room < size) {
+        EXPECT_NE(writer.Error(), kErrNone);
+        continue;
+      }
+      EXPECT_EQ(writer.Error(), kErrNone);
+      ASSERT_EQ(sink.Position(), size);
+      EXPECT_EQ(flat::Bytes(block.begin(), block.begin() + size), expected);
+      EXPECT_EQ(block[size_t(room)], 0xEE) << "nothing written past the room";
     }
     DeflateData(TD(td), &array, &array + 1);
   }
