@@ -188,17 +188,43 @@ bool OccurFireDueTimes(void) {
   }
 }
 
-bool OccurTimerRearm(void) {
-  const bool fired = OccurFireDueTimes();
-  OccurProcessTimeouts();
-  // The wake time is computed and set under both list locks, so the last
-  // time set always reflects both heads as they are.
+namespace {
+// The earlier of the two heads' times (0: neither heap has one).
+uInt32 NextWakeTime(uInt32 timed, uInt32 timeout) {
+  return !timed ? timeout : !timeout ? timed : Earlier(timeout, timed) ? timeout : timed;
+}
+
+// The wake time is computed and set under both list locks, so the last
+// time set always reflects both heads as they are.
+void SetWakeTime() {
   ThMutexLock timer(gOcc.timerMutex);
   ThMutexLock timeouts(gOcc.timeoutMutex);
-  const uInt32 a = TimedHead().time;
-  const uInt32 b = OccEarliestTimeout();
-  const uInt32 next = !a ? b : !b ? a : Earlier(b, a) ? b : a;
-  ThTmoEventSetTime(gOcc.timerEvent, next);
+  ThTmoEventSetTime(gOcc.timerEvent, NextWakeTime(TimedHead().time, OccEarliestTimeout()));
+}
+
+// Sets the wake time when neither head is due and no firing is under way,
+// which a firing pass and a time-out pass would then find as well: true.
+// False leaves everything as it was.
+bool SetWakeTimeWhenNothingIsDue() {
+  ThMutexLock timer(gOcc.timerMutex);
+  ThMutexLock timeouts(gOcc.timeoutMutex);
+  if (gFiring.load()) return false;
+  const uInt32 timed = TimedHead().time, timeout = OccEarliestTimeout();
+  const uInt32 now = MilliSecs();
+  if ((timed && MillisecCmp(timed, now) <= 0) || (timeout && MillisecCmp(timeout, now) <= 0)) return false;
+  ThTmoEventSetTime(gOcc.timerEvent, NextWakeTime(timed, timeout));
+  return true;
+}
+}  // namespace
+
+bool OccurTimerRearm(void) {
+  // Most calls come from a time set or taken back ahead of its coming:
+  // they hold the two list locks once instead of passing over both heaps
+  // first.
+  if (SetWakeTimeWhenNothingIsDue()) return true;
+  const bool fired = OccurFireDueTimes();
+  OccurProcessTimeouts();
+  SetWakeTime();
   return fired;
 }
 

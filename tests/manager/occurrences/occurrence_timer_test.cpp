@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "manager/occurrences/occurrence_internal.h"
+#include "manager/threads/thread_internal.h"
 #include "tests/manager/occurrences/occurrence_clock_fixture.h"
 #include "zr/time.h"
 
@@ -86,6 +87,35 @@ TEST_F(OccurrenceClockTest, PastTimeFiresBeforeTheCallReturns) {
   EXPECT_TRUE(OccurPendingFor(MyList()));
   EXPECT_EQ(ServiceOccurrences(MyList()), kErrNone);
   EXPECT_EQ(counter.runs.load(), 1);
+}
+
+// The time the timer thread is to wake at, as the last change set it.
+uInt32 TimerWakeTime() {
+  std::lock_guard<std::mutex> hold(gOcc.timerEvent->section);
+  return gOcc.timerEvent->wakeTime;
+}
+
+// Each change of a timed occurrence or a time-out leaves the timer thread's
+// wake time at the earlier of the two heaps' heads, across the wrap; a
+// time-out due while the timed head is still to come is timed out.
+TEST_F(OccurrenceClockTest, WakeTimeFollowsTheEarlierHead) {
+  const Occurrence later = NewOcc(), sooner = NewOcc(), waited = NewOcc();
+  RunCounter counter;
+  const OccurHdlr h = Track([&] { return AllocOccurHdlr(waited, RunCounter::Run, &counter); });
+  ASSERT_EQ(OccurAtTime(later, 0x40), kErrNone);
+  EXPECT_EQ(TimerWakeTime(), 0x40u);
+  ASSERT_EQ(OccurAtTime(sooner, 0xFFFFFF80u), kErrNone);
+  EXPECT_EQ(TimerWakeTime(), 0xFFFFFF80u);
+  ASSERT_EQ(OnOccurrenceWithTimeout(h, 0, 0x20), kErrNone);  // deadline 0xFFFFFF20
+  EXPECT_EQ(TimerWakeTime(), 0xFFFFFF20u);
+  ASSERT_EQ(OccurCancelTime(sooner), kErrNone);
+  EXPECT_EQ(TimerWakeTime(), 0xFFFFFF20u);
+  AdvanceTo(0xFFFFFF20u);
+  EXPECT_EQ(counter.runs.load(), 1);
+  EXPECT_TRUE(HandlerTimedOut(h));
+  EXPECT_EQ(TimerWakeTime(), 0x40u);
+  ASSERT_EQ(OccurCancelTime(later), kErrNone);
+  EXPECT_EQ(TimerWakeTime(), 0u);
 }
 
 TEST_F(OccurrenceClockTest, TimeoutsComeAtTheirDeadlineAcrossTheWrap) {
