@@ -15,11 +15,12 @@
 // handle checked once, the runs converted between the strings, and
 // memory asked for the handles some way ahead where they lie apart; the
 // batches below take over at the value holding the first string of
-// another kind. Values of one string each whose slots hold no handle
-// have their strings' handles made and filled slab by slab
-// (DSFreshHandles), the input of a slab's strings measured and then
-// copied as their blocks are carved, up to the first value that holds a
-// handle, is cut short or has a string too large to share a slab. Other
+// another kind. Values whose slots hold no handle have their strings'
+// handles made and filled slab by slab (DSFreshHandles), the input of a
+// slab's values measured and then read once more, each value's runs
+// converted and its strings copied as their blocks are carved, up to the
+// first value that holds a handle, is cut short or has strings too large
+// to share a slab. Other
 // strings are sized in batches: at a value's start, the window is read ahead for the
 // strings that follow, as far as their runs and counts are whole and
 // sound, up to the first datum left to the walk, and as long as they all
@@ -670,8 +671,106 @@ struct ZRDataReader::PlannedWindow {
     at = p;
     return int32((slot - first) / stride);
   }
+  // Values of strings and runs, from value i on, whose slots hold no
+  // handle: as MakeFreshStrings, the values whose strings a slab holds
+  // measured, their counts sound and their runs whole, and then each
+  // value read once, its runs converted where they fall between its
+  // strings and each string's handle made and filled as it comes. Returns
+  // the value it stopped at (count at the end), from which the batches
+  // take over: the first that is cut short, holds a handle, or whose
+  // strings a slab does not hold with the next value's, or where a slab
+  // cannot be had.
+  template <bool kBig>
+  int32 MakeFreshValues(uInt8 *data, int32 i, int32 count) {
+    if (!DSFreshHandles::Available()) return i;
+    if (__builtin_cpu_supports("sse2")) return MakeFreshValuesWide<kBig>(data, i, count);
+    return MakeFreshValuesByWords<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(2048), gnu::target("sse2")]] int32 MakeFreshValuesWide(uInt8 *data, int32 i,
+                                                                                       int32 count) {
+    return MakeFreshValuesLoop<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::noinline, gnu::aligned(2048)]] int32 MakeFreshValuesByWords(uInt8 *data, int32 i, int32 count) {
+    return MakeFreshValuesLoop<kBig>(data, i, count);
+  }
+  template <bool kBig>
+  [[gnu::always_inline]] int32 MakeFreshValuesLoop(uInt8 *data, int32 i, int32 count) {
+    // What stays the same from one value to the next is read into locals
+    // before the loop, as in RefillValues.
+    const FlatStringSpot *const firstSpot = plan.strings.data();
+    const FlatStringSpot *const lastSpot = firstSpot + plan.strings.size();
+    const FlatStep *const firstStep = plan.steps.data();
+    const FlatStep *const lastStep = firstStep + plan.steps.size();
+    const int32 stride = plan.size, flatAfter = plan.flatAfterStrings;
+    const uInt8 *const windowEnd = end;
+    const Endianizer *const table = r.table_;
+    const bool fetchAhead = fetch;
+    uInt8 *value = data + int64(stride) * i;
+    const uInt8 *p = at;
+    DSFreshHandles fresh;
+    for (;;) {
+      // The values whose strings the next slab holds, the handles those
+      // take and the slab's bytes; empty strings take no handle and stay
+      // without one.
+      const uInt8 *q = p;
+      size_t bytes = DSFreshHandles::kSlabHeaderBytes;
+      int32 n = 0, values = 0;
+      for (uInt8 *v = value; i + values < count; ++values, v += stride) {
+        if (fetchAhead) PrefetchInputAhead(q);
+        const uInt8 *s = q;
+        size_t valueBytes = bytes;
+        int32 handles = n;
+        for (const FlatStringSpot *spot = firstSpot; spot != lastSpot; ++spot) {
+          if (windowEnd - s - 4 < spot->flatBefore) goto measured;
+          s += spot->flatBefore;
+          const int32 length = LoadCountIn<kBig>(s, table);
+          if (uInt32(length) > uInt32(windowEnd - s - 4) || LoadHandle(v + spot->offset)) goto measured;
+          if (length) {
+            valueBytes += DSFreshHandles::BlockBytes(length + 4);
+            ++handles;
+          }
+          s += 4 + length;
+        }
+        if (windowEnd - s < flatAfter || valueBytes > DSFreshHandles::kSlabBytes) break;
+        q = s + flatAfter;
+        bytes = valueBytes;
+        n = handles;
+      }
+    measured:
+      DSFreshHandles::Slab slab;
+      if (n < 2 || !fresh.OpenSlab(n, bytes, &slab)) break;
+      for (; values; --values, ++i, value += stride) {
+        for (const FlatStep *step = firstStep; step != lastStep; ++step) {
+          if (step->op == FlatOp::String) {
+            const int32 length = LoadCountIn<kBig>(p, table);
+            if (length) {
+              const UHandle h = slab.Next(length + 4);
+              uInt8 *const block = *h;
+              StoreField<int32>(block, length);
+              CopyBytes(block + 4, p + 4, length);
+              StoreHandle(value + step->offset, h);
+            }
+            p += 4 + length;
+          } else if (step->op == FlatOp::Clamp) {
+            ClampEnum(value + step->offset, step->width, uInt32(step->items));
+          } else {
+            ConvertStep(*step, p, value + step->offset, false, table);
+            p += step->items * FlatItemSize(step->op);
+          }
+        }
+      }
+    }
+    fresh.Finish();
+    at = p;
+    return i;
+  }
+  // The values from i on whose strings' handles are made fresh, slab by
+  // slab: the value it stopped at.
   int32 MakeFresh(uInt8 *data, int32 i, int32 count) {
-    return big ? MakeFreshStrings<true>(data, i, count) : MakeFreshStrings<false>(data, i, count);
+    if (oneString) return big ? MakeFreshStrings<true>(data, i, count) : MakeFreshStrings<false>(data, i, count);
+    return big ? MakeFreshValues<true>(data, i, count) : MakeFreshValues<false>(data, i, count);
   }
   // At value i, once the batch is used up: the next batch. When its
   // handles cannot all be made at once, its strings are sized one by
@@ -743,8 +842,9 @@ bool ZRDataReader::ReadPlanned(const FlatPlan &plan, const TypeDesc *td, uInt8 *
   window.Open();
   for (int32 i = 0; i < count; ++i) {
     if (window.used == window.made && i >= window.nextScan) {
-      if (!plan.strings.empty() && (i = window.Refill(data, i, count)) == count) break;
-      if (window.oneString && (i = window.MakeFresh(data, i, count)) == count) break;
+      if (!plan.strings.empty() && ((i = window.Refill(data, i, count)) == count ||
+                                    (i = window.MakeFresh(data, i, count)) == count))
+        break;
       window.MakeAhead(data, i, count);
     }
     if (window.oneString && window.used < window.made) {

@@ -374,6 +374,104 @@ TEST_F(FlattenStringsTest, RunsBetweenStringsAcrossBatches) {
   });
 }
 
+// Records {I32, Str, DBL, Str} read into an empty value, in both byte
+// orders, their strings' blocks made slab by slab: values whose strings
+// fill a 4 KiB slab to its last byte or one byte past it, strings too long
+// to share a slab, empty strings between, and a value holding a handle
+// already. Numbers and texts come out right, each string with bytes gets
+// one handle of its size, empty ones none, and the zone stays sound.
+TEST_F(FlattenStringsTest, RecordsOfStringsIntoEmptyValuesAcrossSlabs) {
+  const Bytes td = Array({-1}, Cluster({Scalar(0x03), Str(), Scalar(0x0A), Str()})).Native();
+  constexpr int32 kSize = 20;
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const auto text = [](size_t n, char c) { return std::string(n, c); };
+  Pairs many;
+  for (int32 i = 0; i < 700; ++i)
+    many.push_back({text(size_t(i * 7 % 31), char('a' + i % 26)), text(size_t(i * 5 % 23), char('A' + i % 26))});
+  Pairs afterLong = {{"a", "b"}, {"c", text(5000, 's')}};
+  afterLong.insert(afterLong.end(), many.begin(), many.begin() + 300);
+  // A slab's blocks take 4088 bytes; a block is its string's 4 count
+  // bytes, an 8-byte header and its letters, rounded up to 8 bytes.
+  const struct {
+    const char *what;
+    Pairs values;
+    int32 held = -1;  // a value whose first string's slot holds a handle already
+  } rows[] = {
+      {"two values filling a slab", {{"a", "b"}, {text(2020, 'p'), text(2012, 'q')}, {"c", "d"}}},
+      {"two values one byte over a slab", {{"a", "b"}, {text(2021, 'p'), text(2012, 'q')}, {"c", "d"}}},
+      {"one value filling a slab", {{text(2028, 'p'), text(2036, 'q')}, {"a", "b"}, {"c", "d"}}},
+      {"one value one byte over a slab", {{text(2029, 'p'), text(2036, 'q')}, {"a", "b"}, {"c", "d"}}},
+      {"a string too long to share a slab, then many", afterLong},
+      {"empty strings between", {{"", ""}, {"a", ""}, {"", "b"}, {"", ""}, {"cd", "ef"}, {"", "g"}}},
+      {"one string with bytes", {{"", ""}, {"a", ""}, {"", ""}}},
+      {"only empty strings", {{"", ""}, {"", ""}}},
+      {"many across slabs", many},
+      {"many, one holding a handle", many, 333},
+  };
+  for (const bool big : {true, false}) {
+    const auto put = [big](flat::Bytes &bytes, uint64_t v, int size) {
+      for (int k = 0; k < size; ++k) bytes.push_back(uint8_t(v >> (8 * (big ? size - 1 - k : k))));
+    };
+    const auto putText = [&](flat::Bytes &bytes, const std::string &t) {
+      put(bytes, t.size(), 4);
+      bytes.insert(bytes.end(), t.begin(), t.end());
+    };
+    for (const auto &row : rows) {
+      SCOPED_TRACE(std::string(row.what) + (big ? ", big-endian" : ", little-endian"));
+      const int32 count = int32(row.values.size());
+      flat::Bytes bytes;
+      put(bytes, uint32_t(count), 4);
+      int32 withBytes = 0;
+      for (int32 i = 0; i < count; ++i) {
+        const double x = i * 0.75 - 3;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &x, 8);
+        put(bytes, uint32_t(i * 11 - 5), 4);
+        putText(bytes, row.values[size_t(i)].first);
+        put(bytes, bits, 8);
+        putText(bytes, row.values[size_t(i)].second);
+        withBytes += !row.values[size_t(i)].first.empty() + !row.values[size_t(i)].second.empty();
+      }
+      UHandle value = nullptr, kept = nullptr;
+      if (row.held >= 0) {
+        value = DSNewHClr(size_t(4 + kSize * count));
+        Store<int32>(*value, count);
+        kept = StringHandle("held at another size");
+        Store(*value + 4 + kSize * row.held + 4, kept);
+      }
+      MemInputBuf source(bytes.data(), int32(bytes.size()));
+      ZRDataReader reader(&source, kFlattenVersion, 0, big ? &kBigEndianizer : &kNativeEndianizer);
+      const MemCounters before = Counters();
+      reader.ReadData(TD(td), &value, 1);
+      const MemCounters after = Counters();
+      ASSERT_EQ(reader.Error(), kErrNone);
+      EXPECT_EQ(source.Position(), int32(bytes.size()));
+      const bool heldTakesOne = row.held >= 0 && !row.values[size_t(row.held)].first.empty();
+      EXPECT_EQ(after.handlesCreated - before.handlesCreated, (row.held >= 0 ? 0 : 1) + withBytes - heldTakesOne);
+      EXPECT_EQ(DSHeapCheck(0), kErrNone);
+      ASSERT_NE(value, nullptr);
+      ASSERT_EQ(Load<int32>(*value), count);
+      for (int32 i = 0; i < count; ++i) {
+        const uInt8 *at = *value + 4 + kSize * i;
+        ASSERT_EQ(Load<int32>(at), i * 11 - 5) << i;
+        ASSERT_EQ(Load<double>(at + 8), i * 0.75 - 3) << i;
+        for (const auto &[offset, t] : {std::pair{4, row.values[size_t(i)].first}, {16, row.values[size_t(i)].second}}) {
+          const UHandle h = Load<UHandle>(at + offset);
+          ASSERT_EQ(TextOf(h), t) << i << "/" << offset;
+          if (i == row.held && offset == 4) {
+            EXPECT_EQ(h, kept);
+          } else if (t.empty()) {
+            ASSERT_EQ(h, nullptr) << i << "/" << offset;
+          } else {
+            ASSERT_EQ(DSGetHandleSize(h), int32(4 + t.size())) << i << "/" << offset;
+          }
+        }
+      }
+      DeflateData(TD(td), &value, &value + 1);
+    }
+  }
+}
+
 // Values of runs and strings that are nearly all empty, into an empty
 // value: far more values than the reader notes the places of at once go by
 // before a string has bytes. Their numbers and clamped enums come out
