@@ -20,22 +20,21 @@
 // slab's values measured and then read once more, each value's runs
 // converted and its strings copied as their blocks are carved, up to the
 // first value that holds a handle, is cut short or has strings too large
-// to share a slab. Other
-// strings are sized in batches: at a value's start, the window is read ahead for the
-// strings that follow, as far as their runs and counts are whole and
-// sound, up to the first datum left to the walk, and as long as they all
-// go into values without a handle or all into values holding one (empty
-// strings into no handle take none and do not count). The
-// handles of the first kind are made by one call; of the second kind, one
-// call finds how many at the start have their size already. The strings
-// then take the batch's handles in the order they were counted, so every
-// handle of the batch is used before anything else is allocated or read;
-// the rest are sized one by one. Values read ahead whole, every string of
-// them with its handle in the batch, are read without checking again:
-// their strings in one loop over the places noted while counting, then
-// each run of the plan over all of them. Plans of strings and runs read
-// ahead by their strings' places alone (FlatStringSpot), skipping the runs
-// between them.
+// to share a slab. Other strings are sized in batches: at a value's
+// start, the window is read ahead for the strings that follow, as far as
+// their runs and counts are whole and sound, up to the first datum left
+// to the walk, and as long as they all go into values without a handle
+// or all into values holding one (empty strings into no handle take none
+// and do not count). The handles of the first kind are made by one call;
+// of the second kind, one call finds how many at the start have their
+// size already. The strings then take the batch's handles in the order
+// they were counted, so every handle of the batch is used before
+// anything else is allocated or read; the rest are sized one by one.
+// Values read ahead whole, every string of them with its handle in the
+// batch, are read without checking again: their strings in one loop over
+// the places noted while counting, then each run of the plan over all of
+// them. Plans of strings and runs read ahead by their strings' places
+// alone (FlatStringSpot), skipping the runs between them.
 //
 // The loops that run once per string are functions of their own, each
 // aligned to a power of two at least its size so that it never straddles

@@ -455,7 +455,8 @@ TEST_F(FlattenStringsTest, RecordsOfStringsIntoEmptyValuesAcrossSlabs) {
         const uInt8 *at = *value + 4 + kSize * i;
         ASSERT_EQ(Load<int32>(at), i * 11 - 5) << i;
         ASSERT_EQ(Load<double>(at + 8), i * 0.75 - 3) << i;
-        for (const auto &[offset, t] : {std::pair{4, row.values[size_t(i)].first}, {16, row.values[size_t(i)].second}}) {
+        const auto &texts = row.values[size_t(i)];
+        for (const auto &[offset, t] : {std::pair{4, texts.first}, {16, texts.second}}) {
           const UHandle h = Load<UHandle>(at + offset);
           ASSERT_EQ(TextOf(h), t) << i << "/" << offset;
           if (i == row.held && offset == 4) {
