@@ -116,8 +116,7 @@ void ReleasePrivateTempFolder() {
   if (gTempFolder.empty()) return;
   // A forked child shares its parent's folder: it lets its copy of the
   // lock go and forgets the folder, which stays its parent's.
-  const bool maker = gTempFolderMaker == getpid();
-  if (maker) {
+  if (gTempFolderMaker == getpid()) {
     if (rmdir(gTempFolder.c_str()) != 0) return;
     // Another run's folder keeps the user's folder.
     if (!gRunsFolder.empty()) rmdir(gRunsFolder.c_str());

@@ -8,10 +8,7 @@
 
 using namespace memzone;
 
-bool DSFreshHandles::Available() {
-  return !gDS->faultArmed.load(std::memory_order_relaxed) && !gMemChecking.load(std::memory_order_relaxed) &&
-         !platform::PoolChecksBounds();
-}
+bool DSFreshHandles::Available() { return ZoneTakesBatches(*gDS) && ZoneCarvesSlabs(*gDS); }
 
 bool DSFreshHandles::OpenSlab(int32 n, size_t bytes, Slab *slab) {
   if (n < 2 || n > kMostPerSlab || bytes > kSlabBytes) return false;

@@ -209,6 +209,14 @@ void PlaceHandle(const Zone &zone, UHandle h, uInt8 *block, size_t size, size_t 
   return taken;
 }
 
+bool ZoneTakesBatches(const Zone &zone) {
+  return !zone.faultArmed.load(std::memory_order_relaxed) && !gMemChecking.load(std::memory_order_relaxed);
+}
+
+bool ZoneCarvesSlabs(const Zone &zone) {
+  return zone.headerSize == kDSHeaderSize && !platform::PoolChecksBounds();
+}
+
 namespace {
 
 // How many of the n DS blocks of the sizes, from the first, one slab
@@ -245,7 +253,7 @@ namespace {
 // are carved out of slabs, where slabs may be made; the others, and all
 // where they may not, are asked of the pool one by one.
 int32 PlaceBlocks(const Zone &zone, int32 count, const int32 *sizes, const UHandle *handles) {
-  const bool carve = zone.headerSize == kDSHeaderSize && !platform::PoolChecksBounds();
+  const bool carve = ZoneCarvesSlabs(zone);
   int32 made = 0;
   while (made < count) {
     size_t bytes = 0;
@@ -346,7 +354,7 @@ UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear) {
 
 bool ZoneNewHandles(Zone &zone, int32 count, const int32 *sizes, UHandle *handles) {
   if (count <= 0) return count == 0;
-  if (zone.faultArmed.load(std::memory_order_relaxed) || gMemChecking.load(std::memory_order_relaxed)) return false;
+  if (!ZoneTakesBatches(zone)) return false;
   // The master pointers one lock holds, in the order single allocations
   // would take them.
   const int32 taken = ZoneTakeMasters(zone, count, handles);

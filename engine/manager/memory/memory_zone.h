@@ -261,6 +261,14 @@ inline bool ZoneValidate(const Zone &zone, UHandle h, const char *caller) {
 
 // Zone operations on validated handles.
 [[nodiscard]] MgErr ZoneAddMPBlock(Zone &zone);  // under the zone lock
+// Whether handles may be made in batches now: not while an allocation
+// fault is armed or memory checking is on, when each allocation is made,
+// counted and reported by itself.
+bool ZoneTakesBatches(const Zone &zone);
+// Whether the zone's small blocks may be carved out of slabs: blocks with
+// the data-space header, from a pool that does not check each block's
+// bounds.
+bool ZoneCarvesSlabs(const Zone &zone);
 [[nodiscard]] UHandle ZoneNewHandle(Zone &zone, size_t size, bool clear);
 // Makes count handles, handle i of sizes[i] bytes (not cleared), all or
 // none. False, with nothing made or recorded, when any of them cannot be
