@@ -70,6 +70,7 @@ void EventOracle::Uninit(void) {
   {
     RegLock r;
     o.slots.clear();
+    CountCommonRegistrations();
   }
   ClosePreparedCallbackVIs();
   FreeFilterData();

@@ -74,6 +74,11 @@ struct Oracle {
   // Application Exit events queued and not yet finished: the quit goes on
   // when the last one is.
   std::atomic<int32> pendingAppExit{0};
+  // The registrations of slot 0 (events without a panel object), written
+  // under the registration lock whenever they change and read without it:
+  // a sender asking whether anyone wants its event, on every notification
+  // or user event sent, then takes no lock while nobody does.
+  std::atomic<int32> commonRegistrations{0};
 };
 
 extern Oracle gOracle;
@@ -150,6 +155,9 @@ int32 FindSlot(ObjHeap heap, int32 control);
 EventRegistration *FindRegistration(EventSourceSlot &s, int32 source, uInt32 type, int32 level);
 // Removes every registration of the queue; under the registration lock.
 void RemoveQueueRegistrations(int32 queueId);
+// Publishes the count of slot 0's registrations (commonRegistrations);
+// under the registration lock, after every change of them.
+void CountCommonRegistrations();
 
 // ---- dispatch (event_oracle_dispatch.cpp)
 

@@ -97,6 +97,12 @@ void evo::RemoveQueueRegistrations(int32 queueId) {
     std::erase_if(reg.handlers, [&](const RegisteredHandler &h) { return h.queueId == queueId; });
     return reg.handlers.empty();
   });
+  CountCommonRegistrations();
+}
+
+void evo::CountCommonRegistrations() {
+  const int32 count = gOracle.slots.empty() ? 0 : int32(gOracle.slots[0].regs.size());
+  gOracle.commonRegistrations.store(count, std::memory_order_release);
 }
 
 // ---------------------------------------------------------------------
@@ -128,6 +134,7 @@ int32 EventOracle::RegisterEvent(int32 queueId, int32 source, uInt32 type, int32
   if (!reg) {
     s.regs.push_back(EventRegistration{source, type, level, {}});
     reg = &s.regs.back();
+    if (key.common) CountCommonRegistrations();
   }
   for (const RegisteredHandler &h : reg->handlers) {
     if (SameHandler(h, source, queueId, ref)) return 0;
@@ -155,6 +162,7 @@ int32 EventOracle::UnregisterEvent(int32 queueId, int32 source, uInt32 type, int
     if (it->handlers.empty()) s.regs.erase(it);
     break;
   }
+  if (key.common) CountCommonRegistrations();
   if (!key.common) TellRemoteClient(kOpRemoteUnregister, heap, slot, key.control, source, type, level, ref, 0);
   FreeSlotIfEmpty(s, size_t(slot));
   return 0;
@@ -177,6 +185,7 @@ int32 EventOracle::UnregisterVI(ObjHeap heap) {
 
 bool EventOracle::IsEventRegistered(int32 slot, int32 source, uInt32 type, int32 level, int32 ref) {
   const size_t index = size_t(slot & 0xFFFF);
+  if (index == 0 && gOracle.commonRegistrations.load(std::memory_order_acquire) == 0) return false;
   RegLock r;
   if (index >= gOracle.slots.size()) return false;
   EventRegistration *reg = FindRegistration(gOracle.slots[index], source, type, level);

@@ -232,11 +232,18 @@ class HeldUnit {
     }
     MechUnit **slot = &record->slots[record->used];
     MechUnit *unit = nullptr;
-    if (refnum == record->lastRefnum && factory == record->lastFactory) {
-      unit = __atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED);
+    int32 entry = record->usedLessRecently;
+    if (refnum == record->remembered[0].refnum && factory == record->remembered[0].factory)
+      entry = 0;
+    else if (refnum == record->remembered[1].refnum && factory == record->remembered[1].factory)
+      entry = 1;
+    RememberedUnit &remembered = record->remembered[entry];
+    record->usedLessRecently = 1 - entry;
+    if (remembered.refnum == refnum && remembered.factory == factory) {
+      unit = __atomic_load_n(&remembered.unit, __ATOMIC_RELAXED);
       if (unit) {
         (void)__atomic_exchange_n(slot, unit, __ATOMIC_SEQ_CST);  // the store and the fence in one
-        if (__atomic_load_n(&record->lastUnit, __ATOMIC_RELAXED) != unit) unit = nullptr;  // forgotten by a close
+        if (__atomic_load_n(&remembered.unit, __ATOMIC_RELAXED) != unit) unit = nullptr;  // forgotten by a close
       }
     }
     if (!unit) {
@@ -245,13 +252,13 @@ class HeldUnit {
         __atomic_store_n(slot, nullptr, __ATOMIC_RELEASE);
         return;
       }
-      record->lastFactory = factory;
-      record->lastRefnum = refnum;
-      __atomic_store_n(&record->lastUnit, unit, __ATOMIC_RELAXED);
+      remembered.factory = factory;
+      remembered.refnum = refnum;
+      __atomic_store_n(&remembered.unit, unit, __ATOMIC_RELAXED);
       __atomic_store_n(slot, unit, __ATOMIC_RELAXED);
       __atomic_thread_fence(__ATOMIC_SEQ_CST);
       if (factory->Lookup(refnum) != unit) {  // closed meanwhile: a close may be waiting for the slot
-        __atomic_store_n(&record->lastUnit, nullptr, __ATOMIC_RELAXED);
+        __atomic_store_n(&remembered.unit, nullptr, __ATOMIC_RELAXED);
         __atomic_store_n(slot, nullptr, __ATOMIC_RELEASE);
         return;
       }

@@ -48,8 +48,11 @@ void UnitHazardsRetire(MechUnit *unit) {
   // the fence of an operation between its slot's store and its check.
   __atomic_thread_fence(__ATOMIC_SEQ_CST);
   for (UnitHazardRecord *r = __atomic_load_n(&gRecords, __ATOMIC_ACQUIRE); r; r = r->next) {
-    MechUnit *expected = unit;
-    (void)__atomic_compare_exchange_n(&r->lastUnit, &expected, nullptr, false, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED);
+    for (RememberedUnit &remembered : r->remembered) {
+      MechUnit *expected = unit;
+      (void)__atomic_compare_exchange_n(&remembered.unit, &expected, nullptr, false, __ATOMIC_SEQ_CST,
+                                        __ATOMIC_RELAXED);
+    }
   }
   __atomic_thread_fence(__ATOMIC_SEQ_CST);
   for (UnitHazardRecord *r = __atomic_load_n(&gRecords, __ATOMIC_ACQUIRE); r; r = r->next) {

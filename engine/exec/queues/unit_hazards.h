@@ -13,15 +13,17 @@
 // (it gives the unit up, untouched) or the close's wait sees the slot,
 // and the unit stays until the operation has cleared it.
 //
-// Each record also remembers the refnum its thread used last and its
-// unit, so that an operation on the same refnum again skips both look-ups:
-// it names the remembered unit in its slot, fences, and checks that the
-// unit is still remembered. A close, once its refnums are out of the jar,
-// makes every record forget the unit (an atomic exchange) before it waits
-// for the slots; an operation whose check still finds the unit therefore
-// had its slot seen by the close's wait. An operation that looks a refnum
-// up remembers it before its fence and second look-up, so that a close
-// cannot miss it either.
+// Each record also remembers the two refnums its thread used last and
+// their units (a clump that sends on one queue and waits on another
+// alternates between two), so that an operation on one of them again skips
+// both look-ups: it names the remembered unit in its slot, fences, and
+// checks that the unit is still remembered. A close, once its refnums are
+// out of the jar, makes every record forget the unit (an atomic exchange
+// on each remembered unit) before it waits for the slots; an operation
+// whose check still finds the unit therefore had its slot seen by the
+// close's wait. An operation that looks a refnum up remembers it, in
+// place of the refnum used less recently, before its fence and second
+// look-up, so that a close cannot miss it either.
 //
 // Per operation this costs one fence on a line of the thread's own,
 // instead of a lock and a reference count on lines that the threads of a
@@ -41,15 +43,20 @@ class MechUnit;
 // Slots per thread: an operation holds one unit; nesting is not expected.
 constexpr int32 kUnitHazardsPerThread = 4;
 
+// A refnum a thread used lately and its factory, written by the owner
+// only, and its unit, null once forgotten (atomic: a close clears it).
+struct RememberedUnit {
+  const MechFactory *factory = nullptr;
+  int32 refnum = 0;
+  MechUnit *unit = nullptr;
+};
+
 struct alignas(64) UnitHazardRecord {
   MechUnit *slots[kUnitHazardsPerThread] = {};
   int32 used = 0;   // slots taken by this thread's operations, first ones first
   int32 owned = 0;  // 1 while a thread owns the record (atomic)
-  // The refnum used last and its factory, written by the owner only, and
-  // its unit, null once forgotten (atomic: a close clears it).
-  const MechFactory *lastFactory = nullptr;
-  int32 lastRefnum = 0;
-  MechUnit *lastUnit = nullptr;
+  RememberedUnit remembered[2];
+  int32 usedLessRecently = 0;  // the entry of remembered that a new refnum replaces
   UnitHazardRecord *next = nullptr;  // on the list of all records, set once
 };
 

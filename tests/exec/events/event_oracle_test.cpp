@@ -153,6 +153,41 @@ TEST_F(EventOracleTest, EventsWithoutPanelObjectsMatchTheirReference) {
   EXPECT_TRUE(EventOracle::IsEventRegistered(0x70000 | panelSlot, kEvSrcUI, kEvTypePanelResize, kEvLevelPanel, 0));
 }
 
+// Events without a panel object are wanted from their first registration
+// on, and no longer once their last one is gone, however it went: by an
+// unregistration or with its queue. Registrations of other events, and
+// of panels, leave them unwanted.
+TEST_F(EventOracleTest, EventsWithoutPanelObjectsAreWantedWhileRegistered) {
+  const auto notifierWanted = [] {
+    return EventOracle::IsEventRegistered(0, kEvSrcNotifier, kEvTypeUserEvent, 0, 0);
+  };
+  const auto userEventWanted = [] {
+    return EventOracle::IsEventRegistered(0, kEvSrcUserEvent, kEvTypeUserEvent, kEvLevelNone, 0);
+  };
+  for (const bool byUnregistering : {true, false}) {
+    SCOPED_TRACE(byUnregistering ? "unregistered" : "queue destroyed");
+    ObjHeap heap = MakePanelHeap();
+    const int32 notified = NewQueue(), other = NewQueue();
+    EXPECT_FALSE(notifierWanted());
+    ASSERT_EQ(EventOracle::RegisterEvent(other, kEvSrcUI, kEvTypePanelResize, kEvLevelPanel, 0, heap, 0, 0), 0);
+    EXPECT_FALSE(notifierWanted()) << "a panel's registration";
+    ASSERT_EQ(EventOracle::RegisterEvent(notified, kEvSrcNotifier, kEvTypeUserEvent, 0, 0, nullptr, 0, 0), 0);
+    EXPECT_TRUE(notifierWanted());
+    EXPECT_FALSE(userEventWanted());
+    ASSERT_EQ(EventOracle::RegisterEvent(other, kEvSrcUserEvent, kEvTypeUserEvent, kEvLevelNone, 0, nullptr, 0, 0),
+              0);
+    EXPECT_TRUE(userEventWanted());
+    if (byUnregistering)
+      EXPECT_EQ(EventOracle::UnregisterEvent(notified, kEvSrcNotifier, kEvTypeUserEvent, 0, nullptr, 0, 0), 0);
+    else
+      EventOracle::DestroyQueue(notified, 0);
+    EXPECT_FALSE(notifierWanted());
+    EXPECT_TRUE(userEventWanted()) << "the other queue's registration stays";
+    EventOracle::DestroyQueue(other, 0);
+    EXPECT_FALSE(userEventWanted());
+  }
+}
+
 TEST_F(EventOracleTest, AFreedQueueIdIsReused) {
   const int32 a = NewQueue(), b = NewQueue(), c = NewQueue();
   EXPECT_EQ(a, 1);  // queue 0 is never handed out

@@ -31,6 +31,61 @@ TEST_F(UnitHazardsTest, ARefnumClosedOrNeverOpenedHoldsNoUnit) {
   }
 }
 
+// A thread remembers the units of the two refnums it used last. A close of
+// either one, the one used last or the one before it, is seen by this
+// thread's next operation on it, which holds no unit; the other stays
+// usable and reaches its own queue.
+TEST_F(UnitHazardsTest, ACloseOfEitherRememberedRefnumIsSeenByTheNextOperation) {
+  for (const bool closeLastUsed : {false, true}) {
+    SCOPED_TRACE(closeLastUsed ? "closing the refnum used last" : "closing the refnum used before it");
+    const int32 first = OpenQueue(-1);
+    const int32 second = OpenQueue(-1);
+    for (int32 round = 0; round < 3; ++round) {
+      Enqueue(first, round);
+      Enqueue(second, 10 + round);
+    }
+    const int32 closed = closeLastUsed ? second : first;
+    const int32 kept = closeLastUsed ? first : second;
+    ASSERT_EQ(QueueClose(closed, 0, nullptr, nullptr, -1, nullptr), kErrNone);
+    {
+      HeldUnit unit(QueueFactory(), closed);
+      EXPECT_FALSE(unit) << "an operation reached the unit of a closed refnum";
+    }
+    int32 value = 5;
+    Waiter w;
+    EXPECT_EQ(QueueInsert(closed, nullptr, kMechAtBack, &value, -1, &w.rec), kErrArg);
+    Enqueue(kept, 99);
+    const std::vector<int32> expected =
+        closeLastUsed ? std::vector<int32>{0, 1, 2, 99} : std::vector<int32>{10, 11, 12, 99};
+    EXPECT_EQ(Elements(kept), expected);
+    ASSERT_EQ(QueueClose(kept, 0, nullptr, nullptr, -1, nullptr), kErrNone);
+  }
+}
+
+// Refnums used in turn, more of them than a thread remembers: each
+// operation reaches the queue of its own refnum, whichever ones the
+// thread remembers at the moment.
+TEST_F(UnitHazardsTest, OperationsOnRefnumsInTurnReachTheirOwnQueues) {
+  for (const int32 queues : {1, 2, 3, 5}) {
+    SCOPED_TRACE(queues);
+    std::vector<int32> refnums;
+    for (int32 q = 0; q < queues; ++q) refnums.push_back(OpenQueue(-1));
+    // Orders that reuse the refnum used last, the one before, and others.
+    const std::vector<int32> order = {0, 1, 0, 1, 2, 1, 2, 0, 3, 4, 3, 0, 4, 4, 2};
+    std::vector<std::vector<int32>> expected(static_cast<size_t>(queues));
+    int32 value = 0;
+    for (const int32 pick : order) {
+      const int32 q = pick % queues;
+      Enqueue(refnums[size_t(q)], value);
+      expected[size_t(q)].push_back(value++);
+    }
+    for (int32 q = 0; q < queues; ++q) {
+      EXPECT_EQ(Elements(refnums[size_t(q)]), expected[size_t(q)]) << "queue " << q;
+      ASSERT_EQ(QueueClose(refnums[size_t(q)], 0, nullptr, nullptr, -1, nullptr), kErrNone);
+    }
+  }
+}
+
 // Records are never freed: a thread that ends must give its record back,
 // or a program that starts threads one after another grows without end.
 TEST_F(UnitHazardsTest, ThreadsOneAfterAnotherShareOneRecord) {
