@@ -35,15 +35,28 @@ Dc *FindDc(HDC handle) { return Find<Dc>(handle); }
 
 const Region &RebuildSurfaceClip(Dc &dc) {
   // A recording context's device is its reference device.
-  dc.surfaceClip.SetRect(dc.surface    ? RECT{0, 0, dc.surface->width, dc.surface->height}
-                         : dc.recorder ? RecordingDeviceRect(dc)
-                                       : RECT{});
+  const RECT device = dc.surface    ? RECT{0, 0, dc.surface->width, dc.surface->height}
+                      : dc.recorder ? RecordingDeviceRect(dc)
+                                    : RECT{};
+  // The first part is placed into the clip itself, so that the common
+  // context, of a visible part and no clip region, copies one region.
+  bool placedOne = false;
   for (const Region *part : {dc.hasVisible ? &dc.visible : nullptr, dc.state.hasClip ? &dc.state.clip : nullptr}) {
     if (!part) continue;
+    if (!placedOne) {
+      dc.surfaceClip = *part;
+      dc.surfaceClip.Offset(dc.origin.x, dc.origin.y);
+      placedOne = true;
+      continue;
+    }
     Region placed(*part);
     placed.Offset(dc.origin.x, dc.origin.y);
     dc.surfaceClip.Intersect(placed);
   }
+  if (placedOne)
+    dc.surfaceClip.IntersectRect(device);
+  else
+    dc.surfaceClip.SetRect(device);
   dc.clipStale = false;
   return dc.surfaceClip;
 }

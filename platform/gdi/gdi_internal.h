@@ -76,6 +76,9 @@ class Region {
   void SetRect(const RECT &rect);
   void Offset(int dx, int dy) { pixman_region32_translate(&r_, dx, dy); }
   void Intersect(const Region &other) { pixman_region32_intersect(&r_, &r_, &other.r_); }
+  // Intersect(Region(rect)), without making the rect's region when this
+  // one is a single box.
+  void IntersectRect(const RECT &rect);
   void Unite(const Region &other) { pixman_region32_union(&r_, &r_, &other.r_); }
   void Subtract(const Region &other) { pixman_region32_subtract(&r_, &r_, &other.r_); }
   void Xor(const Region &other);

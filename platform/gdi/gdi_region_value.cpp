@@ -32,6 +32,22 @@ void Region::SetRect(const RECT &rect) {
   pixman_region32_reset(&r_, &box);
 }
 
+void Region::IntersectRect(const RECT &rect) {
+  // No data: the extents are the region's one box (an empty region has
+  // pixman's empty data), and the overlap, when there is one, is the box.
+  if (!r_.data) {
+    const pixman_box32_t &e = r_.extents;
+    const pixman_box32_t overlap{std::max(e.x1, rect.left), std::max(e.y1, rect.top), std::min(e.x2, rect.right),
+                                 std::min(e.y2, rect.bottom)};
+    if (overlap.x1 < overlap.x2 && overlap.y1 < overlap.y2)
+      r_.extents = overlap;
+    else
+      Clear();
+    return;
+  }
+  Intersect(Region(rect));
+}
+
 void Region::Xor(const Region &other) {
   Region both;
   pixman_region32_intersect(both.get(), &r_, &other.r_);

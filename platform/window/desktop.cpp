@@ -201,7 +201,7 @@ bool ComposeDesktop() {
     d.damage.Clear();
   }
   d.lastComposed = TickCount();
-  dirty.Intersect(Region(d.screen));
+  dirty.IntersectRect(d.screen);
   if (dirty.Empty()) return true;
   ComposeLayers(*d.frame, POINT{d.screen.left, d.screen.top}, dirty, layers);
   int count = 0;

@@ -61,7 +61,7 @@ void Draw(Surface &frame, POINT origin, const Layer &layer, const Region &area) 
 void ComposeLayers(Surface &frame, POINT origin, const Region &dirty, const std::vector<Layer> &layers) {
   Region area(dirty);
   area.Offset(-origin.x, -origin.y);
-  area.Intersect(Region(RECT{0, 0, frame.width, frame.height}));
+  area.IntersectRect(RECT{0, 0, frame.width, frame.height});
   if (area.Empty()) return;
   // The common repaint: the area lies wholly on the front layer, an opaque
   // one, so it is all that shows there.

@@ -50,8 +50,8 @@ Region Scroll(Window &w, int dx, int dy, const RECT *scroll, const RECT *clip, U
   dy = std::clamp(dy, -height, height);
   const Region client(RECT{0, 0, width, height});
   Region source(client), clipArea(client);
-  if (scroll) source.Intersect(Region(*scroll));
-  if (clip) clipArea.Intersect(Region(*clip));
+  if (scroll) source.IntersectRect(*scroll);
+  if (clip) clipArea.IntersectRect(*clip);
   const Region visible = VisibleRegion(w);
   Region moved(source);
   moved.Intersect(visible);

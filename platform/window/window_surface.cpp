@@ -47,7 +47,7 @@ Region OnDesktop(const Window &window) {
   Region part = DesktopRegion();
   const POINT origin = ClientOrigin(window);
   part.Offset(-origin.x, -origin.y);
-  part.Intersect(Region(ClientBox(window)));
+  part.IntersectRect(ClientBox(window));
   return part;
 }
 
@@ -79,7 +79,7 @@ void NotePlaced(Window &window, const RECT &oldRect, bool wasShown) {
     // A top-level window's surface moves with it: only what came onto the
     // desktop is new.
     Region before = DesktopRegion();
-    before.Intersect(Region(oldRect));
+    before.IntersectRect(oldRect);
     before.Offset(-oldRect.left, -oldRect.top);
     Region arrived = OnDesktop(window);
     arrived.Subtract(before);

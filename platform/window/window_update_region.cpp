@@ -59,7 +59,7 @@ void AddClientUpdate(Window &window, Region area, bool erase) {
       Window *child = FindWindow(h);
       if (!child || !(child->style & WS_VISIBLE)) continue;
       Region under(area);
-      under.Intersect(Region(child->rect));
+      under.IntersectRect(child->rect);
       if (under.Empty()) continue;
       if (window.style & WS_CLIPCHILDREN) own.Subtract(under);
       under.Offset(-child->rect.left - child->frame.left, -child->rect.top - child->frame.top);
@@ -140,7 +140,7 @@ Region TakeUpdate(Window &window) {
 
 void AddUpdate(Window &window, const Region &area, bool erase) {
   Region part(area);
-  part.Intersect(Region(ClientBox(window)));
+  part.IntersectRect(ClientBox(window));
   AddClientUpdate(window, std::move(part), erase);
 }
 

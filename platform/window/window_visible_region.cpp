@@ -59,7 +59,7 @@ Region VisibleRegion(const Window &window) {
   for (const Window *w = &window; w->parent;) {
     const Window *parent = FindWindow(w->parent);
     const POINT parentOrigin = OffsetInTop(*parent);
-    area.Intersect(Region(PlacedRect(ClientBox(*parent), parentOrigin)));
+    area.IntersectRect(PlacedRect(ClientBox(*parent), parentOrigin));
     if (w->style & WS_CLIPSIBLINGS) CutWindowsAbove(area, parent->children, w->handle, parentOrigin);
     w = parent;
   }

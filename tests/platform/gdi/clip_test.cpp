@@ -1,7 +1,9 @@
 // Clipping: whatever is drawn, no pixel outside the clip changes and every
 // pixel inside it is what drawing without a clip gives; a context on a
-// window's surface draws at its origin, inside its visible part.
+// window's surface draws at its origin, inside its visible part, cut by
+// the surface itself.
 #include <random>
+#include <string>
 
 #include "tests/platform/gdi/gdi_test_kit.h"
 
@@ -110,6 +112,49 @@ TEST_F(ClipTest, AContextOnASurfaceDrawsAtItsOriginInsideItsVisiblePart) {
     for (int x = 0; x < 12; ++x) EXPECT_EQ(surface->Row(y)[x] & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
   EXPECT_TRUE(DeleteDC(whole));
   EXPECT_EQ(CreateSurfaceDc(nullptr, 32, {0, 0}, nullptr), 0u) << "a context needs a surface";
+}
+
+// A visible part that reaches past the surface, placed at the origin,
+// is cut by the surface's bounds, with a clip region and without one.
+TEST_F(ClipTest, AVisiblePartReachingPastTheSurfaceIsCutByIt) {
+  using namespace gdi_detail;
+  const struct {
+    const char *what;
+    bool clipped;
+    RECT clip;  // device coordinates
+    const char *rows[8];
+  } cases[] = {
+      {"no clip region",
+       false,
+       {},
+       {"............", "............", "...#########", "...#########", "...#########", "...#########",
+        "...#########", "...#########"}},
+      {"a clip region past the surface too",
+       true,
+       {4, -8, 30, 2},
+       {"............", "............", ".........###", ".........###", ".........###", "............",
+        "............", "............"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::shared_ptr<Surface> surface = Surface::Make(12, 8, 32);
+    Region visible(RECT{-2, -1, 10, 10});  // device coordinates
+    const HDC dc = CreateSurfaceDc(surface, 32, {5, 3}, &visible);
+    ASSERT_NE(dc, 0u);
+    if (c.clipped) {
+      const HRGN clip = CreateRectRgnIndirect(&c.clip);
+      SelectClipRgn(dc, clip);
+      DeleteObject(clip);
+    }
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    PatBlt(dc, -10, -10, 100, 100, PATCOPY);
+    for (int y = 0; y < 8; ++y) {
+      std::string row;
+      for (int x = 0; x < 12; ++x) row += (surface->Row(y)[x] & 0xFFFFFF) == 0xFFFFFF ? '#' : '.';
+      EXPECT_EQ(row, c.rows[y]) << "row " << y;
+    }
+    EXPECT_TRUE(DeleteDC(dc));
+  }
 }
 }  // namespace clip_test
 

@@ -7,8 +7,10 @@
 #include <array>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "tests/platform/gdi/gdi_test_kit.h"
+#include "tests/platform/gdi/region_picture.h"
 
 namespace region_test {
 namespace {
@@ -363,6 +365,57 @@ TEST_F(RegionTest, RegionValuesAreEqualWhenTheyHoldTheSamePixels) {
   EXPECT_FALSE(joined == Region(RECT{0, 0, 8, 5}));
   EXPECT_FALSE(joined == Region());
   EXPECT_FALSE(Region() == joined);
+}
+
+// Intersecting with a rect keeps the pixels both hold, whether the region
+// is one box, several or none, and for rects that overlap, contain, touch
+// or are reversed; an emptied region is empty in every way it is asked.
+TEST_F(RegionTest, IntersectingWithARectKeepsWhatBothHold) {
+  using region_picture::Picture;
+  using region_picture::Rows;
+  Region ell(RECT{0, 0, 4, 2});
+  ell.Unite(Region(RECT{0, 2, 2, 5}));
+  const struct {
+    const char *what;
+    Region region;
+    RECT rect;
+    std::string pixels;
+  } cases[] = {
+      {"a box cut", Region(RECT{1, 1, 6, 5}), RECT{3, 0, 8, 3},
+       Rows({"........", "...###..", "...###..", "........", "........", "........"})},
+      {"a box inside", Region(RECT{1, 1, 6, 5}), RECT{0, 0, 8, 6},
+       Rows({"........", ".#####..", ".#####..", ".#####..", ".#####..", "........"})},
+      {"a box touched", Region(RECT{1, 1, 6, 5}), RECT{6, 1, 8, 5},
+       Rows({"........", "........", "........", "........", "........", "........"})},
+      {"a reversed rect", Region(RECT{1, 1, 6, 5}), RECT{5, 4, 2, 1},
+       Rows({"........", "........", "........", "........", "........", "........"})},
+      {"no pixels", Region(), RECT{0, 0, 8, 6},
+       Rows({"........", "........", "........", "........", "........", "........"})},
+      {"two boxes cut", ell, RECT{1, 1, 8, 4},
+       Rows({"........", ".###....", ".#......", ".#......", "........", "........"})},
+  };
+  const RECT grid{0, 0, 8, 6};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Region cut(c.region);
+    cut.IntersectRect(c.rect);
+    EXPECT_EQ(Picture(cut, grid), c.pixels);
+    Region general(c.region);
+    general.Intersect(Region(c.rect));
+    EXPECT_EQ(cut.Kind(), general.Kind());
+    const RECT box = cut.Box(), generalBox = general.Box();
+    EXPECT_EQ(std::tie(box.left, box.top, box.right, box.bottom),
+              std::tie(generalBox.left, generalBox.top, generalBox.right, generalBox.bottom));
+    int count = 0, generalCount = 0;
+    cut.Boxes(&count);
+    general.Boxes(&generalCount);
+    EXPECT_EQ(count, generalCount);
+    // What was cut takes more pixels as the general intersection does.
+    cut.Unite(Region(RECT{7, 5, 8, 6}));
+    general.Unite(Region(RECT{7, 5, 8, 6}));
+    EXPECT_TRUE(cut == general);
+    EXPECT_EQ(cut.Kind(), general.Kind());
+  }
 }
 
 struct ShapeBox {
