@@ -113,6 +113,7 @@ void RealFont::Render(char32_t code, Glyph *glyph) {
 const Glyph &RealFont::GlyphOf(char32_t code) {
   if (code < 256) {
     if (!haveLatin_[code]) {
+      if (!latin_) latin_ = std::make_unique<Glyph[]>(256);
       Render(code, &latin_[code]);
       haveLatin_[code] = true;
     }

@@ -197,7 +197,9 @@ class RealFont {
   FONTSIGNATURE signature_{};
 
   std::mutex lock_;
-  Glyph latin_[256];  // characters below 256, once `haveLatin_` says so
+  // Characters below 256, once `haveLatin_` says so; made with the first
+  // of them drawn, so that a font only measured never writes its 8 KB.
+  std::unique_ptr<Glyph[]> latin_;
   bool haveLatin_[256] = {};
   int latinAdvance_[256] = {};  // once `haveLatinAdvance_` says so (or the glyph is rendered)
   bool haveLatinAdvance_[256] = {};

@@ -1,7 +1,5 @@
 #include "platform/threads/fp_control.h"
 
-#include <cpuid.h>
-
 namespace platform {
 namespace {
 // Exception masks: portable bit, x87 control-word bit, MXCSR bit.
@@ -93,10 +91,15 @@ uint32_t FPPortableToMXCSR(uint32_t portable, uint32_t mxcsr) {
   return mxcsr | (portable & kFPMaskRounding) << 5;
 }
 
+// Answered from the feature bits the compiler's run-time library reads
+// once as the library loads, not by a cpuid of its own: under a hypervisor
+// each cpuid leaves the virtual machine and takes many times as long as a
+// system call. __builtin_cpu_init reads the bits first for a caller that
+// comes before the library's constructors have run.
 bool FPHasSSE() {
   static const bool has = [] {
-    unsigned a, b, c, d;
-    return __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE);
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse") != 0;
   }();
   return has;
 }

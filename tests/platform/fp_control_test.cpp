@@ -1,6 +1,7 @@
 // The floating-point control helper: the portable encoding of the control
-// word against the x87 control word and MXCSR, and a change under a mask
-// applied to the unit.
+// word against the x87 control word and MXCSR, a change under a mask
+// applied to the unit, and whether the processor has MXCSR.
+#include <cpuid.h>
 #include <gtest/gtest.h>
 
 #include "platform/threads/fp_control.h"
@@ -78,5 +79,13 @@ TEST(FPControlTest, ClearingTheStatusDropsPendingFlags) {
   uint16_t status;
   __asm__ __volatile__("fnstsw %0" : "=m"(status));
   EXPECT_EQ(status & 0x3F, 0);
+}
+
+// The answer comes from the run-time library's feature bits; the
+// processor's own word (cpuid leaf 1, edx bit 25) must say the same.
+TEST(FPControlTest, SSEAnswerMatchesTheProcessorsFeatureWord) {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  const bool processorHasSSE = __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE) != 0;
+  EXPECT_EQ(platform::FPHasSSE(), processorHasSSE);
 }
 }  // namespace
