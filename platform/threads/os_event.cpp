@@ -67,7 +67,11 @@ struct Deadline {
   bool unlimited;
   uint32_t at;
 
-  static Deadline In(int timeoutMs) { return Deadline{timeoutMs < 0, TickCount() + uint32_t(timeoutMs)}; }
+  // An unlimited wait never looks at the clock.
+  static Deadline In(int timeoutMs) {
+    if (timeoutMs < 0) return Deadline{true, 0};
+    return Deadline{false, TickCount() + uint32_t(timeoutMs)};
+  }
   // Ticks left, 0 when passed; -1 when unlimited.
   int Left() const {
     if (unlimited) return -1;

@@ -173,6 +173,44 @@ TEST_F(OsEventTest, OnlyWaitsOnSeveralEventsTakeDescriptors) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// A wait without a time limit never reads the tick clock, whether it
+// passes at once or sleeps until a set, alone or over several events; a
+// wait with one reads it.
+std::atomic<int> gClockReads{0};
+uint32_t CountedTicks() {
+  ++gClockReads;
+  return 5000;
+}
+
+TEST_F(OsEventTest, OnlyTimedWaitsReadTheClock) {
+  OsEvent *e = Make(false), *other = Make(false);
+  platform::SetTickSource(CountedTicks);
+  struct Case {
+    bool poll;
+    bool setFirst;
+  } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.poll << " " << c.setFirst);
+    gClockReads = 0;
+    if (c.setFirst) EXPECT_TRUE(platform::OsEventSet(e));
+    std::thread setter([&] {
+      if (c.setFirst) return;
+      LetWaitersSleep();
+      EXPECT_TRUE(platform::OsEventSet(e));
+    });
+    OsEvent *both[2] = {other, e};
+    int which = -1;
+    EXPECT_EQ(c.poll ? platform::OsWaitAny(both, 2, -1, false, &which) : Wait(e, -1), WaitResult::kSignalled);
+    setter.join();
+    if (c.poll) EXPECT_EQ(which, 1);
+    EXPECT_EQ(gClockReads.load(), 0);
+    EXPECT_TRUE(platform::OsEventSet(e));
+    EXPECT_EQ(c.poll ? platform::OsWaitAny(both, 2, 10, false, nullptr) : Wait(e, 10), WaitResult::kSignalled);
+    EXPECT_GT(gClockReads.load(), 0);
+  }
+  platform::SetTickSource(nullptr);
+}
+
 TEST_F(OsEventTest, BadArgumentsFail) {
   OsEvent *none = nullptr;
   EXPECT_EQ(platform::OsWaitAny(&none, 1, 0, false, nullptr), WaitResult::kFailed);

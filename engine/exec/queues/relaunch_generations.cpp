@@ -1,7 +1,8 @@
 // The table of relaunch generations: open addressing with linear probing
 // in a power-of-two array kept at most half full, deletion by moving the
 // following entries back (no tombstones), under a spin lock held for a few
-// probes only.
+// probes only. The table holds blocks of numbers: a record owns the block
+// of its number, and the table is looked up by the number's block.
 #include "exec/queues/relaunch_generations.h"
 
 #include <new>
@@ -9,11 +10,14 @@
 
 namespace {
 struct Slot {
-  uInt32 number;  // 0: free
+  uInt32 block;  // 0: free
   RelaunchGenerationEntry entry;
 };
 
-constexpr uInt32 kGenerationMask = 0xFFFFFFFFu >> kRelaunchGenerationShift;
+constexpr uInt32 kBlockMask = kRelaunchGenerationsPerBlock - 1;
+constexpr uInt32 kBlockShift = __builtin_ctz(kRelaunchGenerationsPerBlock);
+constexpr uInt32 kLastBlock = (0xFFFFFFFFu >> kRelaunchGenerationShift) >> kBlockShift;
+static_assert((kRelaunchGenerationsPerBlock & kBlockMask) == 0, "blocks of a power of two numbers");
 constexpr uInt32 kFirstGenerationCapacity = 64;
 
 Slot *gSlots = nullptr;
@@ -40,21 +44,24 @@ class TableLock {
   TableLock &operator=(const TableLock &) = delete;
 };
 
-uInt32 Home(uInt32 number) { return (number * 2654435761u) & (gCapacity - 1); }
+uInt32 Home(uInt32 block) { return (block * 2654435761u) & (gCapacity - 1); }
 
-// The slot of the number, or gCapacity when it is not in the table.
-uInt32 Find(uInt32 number) {
+// The slot of the block, or gCapacity when it is not in the table.
+uInt32 FindBlock(uInt32 block) {
   if (!gCapacity) return 0;
-  for (uInt32 i = Home(number);; i = (i + 1) & (gCapacity - 1)) {
-    if (gSlots[i].number == number) return i;
-    if (gSlots[i].number == 0) return gCapacity;
+  for (uInt32 i = Home(block);; i = (i + 1) & (gCapacity - 1)) {
+    if (gSlots[i].block == block) return i;
+    if (gSlots[i].block == 0) return gCapacity;
   }
 }
 
-void Place(uInt32 number, const RelaunchGenerationEntry &entry) {
-  uInt32 i = Home(number);
-  while (gSlots[i].number) i = (i + 1) & (gCapacity - 1);
-  gSlots[i] = {number, entry};
+// The slot of the number's block, or gCapacity.
+uInt32 Find(uInt32 number) { return FindBlock(number >> kBlockShift); }
+
+void Place(uInt32 block, const RelaunchGenerationEntry &entry) {
+  uInt32 i = Home(block);
+  while (gSlots[i].block) i = (i + 1) & (gCapacity - 1);
+  gSlots[i] = {block, entry};
 }
 
 // Room for one more entry: false without memory.
@@ -68,7 +75,7 @@ bool Reserve() {
   gSlots = slots;
   gCapacity = capacity;
   for (uInt32 i = 0; i < oldCapacity; ++i)
-    if (old[i].number) Place(old[i].number, old[i].entry);
+    if (old[i].block) Place(old[i].block, old[i].entry);
   delete[] old;
   return true;
 }
@@ -77,38 +84,42 @@ bool Reserve() {
 // no longer be reached past it.
 void Erase(uInt32 hole) {
   const uInt32 mask = gCapacity - 1;
-  for (uInt32 i = (hole + 1) & mask; gSlots[i].number; i = (i + 1) & mask) {
-    const uInt32 home = Home(gSlots[i].number);
+  for (uInt32 i = (hole + 1) & mask; gSlots[i].block; i = (i + 1) & mask) {
+    const uInt32 home = Home(gSlots[i].block);
     // The entry stays when its home lies cyclically after the hole, up to i.
     const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
     if (stays) continue;
     gSlots[hole] = gSlots[i];
     hole = i;
   }
-  gSlots[hole].number = 0;
+  gSlots[hole].block = 0;
   --gUsed;
 }
 
-uInt32 NextFree() {
-  uInt32 number;
+// Places the entry in the next free block and answers the block's first
+// number. Room reserved.
+uInt32 PlaceInFreeBlock(const RelaunchGenerationEntry &entry) {
+  uInt32 block;
   do {
-    gLast = (gLast + 1) & kGenerationMask;
-    number = gLast;
-  } while (number == 0 || Find(number) != gCapacity);
-  return number;
+    gLast = gLast == kLastBlock ? 1 : gLast + 1;
+    block = gLast;
+  } while (FindBlock(block) != gCapacity);
+  Place(block, entry);
+  ++gUsed;
+  return block << kBlockShift;
 }
 }  // namespace
 
 uInt32 RelaunchGenerationAdd(const RelaunchGenerationEntry &entry) {
   TableLock hold;
   if (!Reserve()) return 0;
-  const uInt32 number = NextFree();
-  Place(number, entry);
-  ++gUsed;
-  return number;
+  return PlaceInFreeBlock(entry);
 }
 
 uInt32 RelaunchGenerationMove(uInt32 old, RelaunchRec *record) {
+  // The record owns the block of its number until the block's last one:
+  // the next number of the block maps to the same entry already.
+  if ((old + 1) & kBlockMask) return old + 1;
   TableLock hold;
   RelaunchGenerationEntry entry{record, nullptr};
   const uInt32 at = Find(old);
@@ -117,10 +128,7 @@ uInt32 RelaunchGenerationMove(uInt32 old, RelaunchRec *record) {
     Erase(at);
   }
   if (!Reserve()) return 0;
-  const uInt32 number = NextFree();
-  Place(number, entry);
-  ++gUsed;
-  return number;
+  return PlaceInFreeBlock(entry);
 }
 
 void RelaunchGenerationDrop(uInt32 generation) {

@@ -1,8 +1,12 @@
 // The table of relaunch generations: each number in use maps to its record
-// and the record's time-out callback. Numbers are never 0, fit in the
-// state word's generation bits and are handed out in turn, skipping those
-// in use. Every operation takes the table's own short lock; none but a
-// growth of the table allocates.
+// and the record's time-out callback. Numbers are never 0 and fit in the
+// state word's generation bits. They are handed out by blocks of
+// kRelaunchGenerationsPerBlock, in turn, skipping blocks in use: a record
+// owns the block of its number, and every number of the block maps to the
+// record, so that a record's next generation in its block takes no lock
+// and no look-up; a callback that finds a number of the record other than
+// its generation finds it outdated. Every other operation takes the
+// table's own short lock; none but a growth of the table allocates.
 //
 // A time-out callback uses the record it found from the moment it finds
 // it until it returns (RelaunchGenerationUse); the disposal of the record
@@ -17,11 +21,15 @@ struct RelaunchGenerationEntry {
   RelaunchTimeoutProc timeout;
 };
 
-// A new number for the entry: 0 without memory.
+constexpr uInt32 kRelaunchGenerationsPerBlock = 16;
+
+// A new number for the entry, the first of its block: 0 without memory.
 uInt32 RelaunchGenerationAdd(const RelaunchGenerationEntry &entry);
-// Moves the entry of old to a new number and answers it (an old number
-// that is not in the table gets the record with no callback): 0 without
-// memory, the old entry then gone.
+// The number after old for the record that owns old: the next of old's
+// block; after the last of a block, the first of a new block that the
+// entry of old moves to (an old number whose block is not in the table
+// gets the record with no callback), or 0 without memory, the old entry
+// then gone.
 uInt32 RelaunchGenerationMove(uInt32 old, RelaunchRec *record);
 // Takes the number out of the table.
 void RelaunchGenerationDrop(uInt32 generation);

@@ -190,7 +190,7 @@ namespace {
 // before.
 MgErr Disarm(OccurHdlr h, bool takeBackQueued) {
   if (!__atomic_load_n(&gOcc.up, __ATOMIC_ACQUIRE)) return kErrArg;
-  ThMutexLock hold(gOcc.occMutex);
+  QueuePathLock hold(gOcc.occMutex);
   OccHdlrRecord *r = OccFindHdlr(h);
   if (!r) return kErrArg;
   if (OccRecord *o = OccFind(r->occurrence)) r->generationSeen = o->generation;

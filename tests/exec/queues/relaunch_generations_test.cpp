@@ -1,6 +1,7 @@
 // The table of relaunch generations: numbers are never 0 nor shared, each
-// maps to its own entry through growth, moves and drops, and a move keeps
-// the entry's callback under the new number only.
+// maps to its own entry through growth, moves and drops, a move goes on
+// through its block and then to a new block, and keeps the entry's
+// callback under the new block only.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,11 +27,28 @@ TEST(RelaunchGenerationsTest, EntriesStayFindableThroughGrowthMovesAndDrops) {
   std::vector<bool> dropped(kRecords, false);
   for (int i = 0; i < kRecords; ++i) {
     if (i % 3 == 0) {
-      const uInt32 moved = RelaunchGenerationMove(numbers[size_t(i)], &records[size_t(i)]);
-      ASSERT_NE(moved, 0u);
-      RelaunchGenerationEntry gone;
-      EXPECT_FALSE(RelaunchGenerationFind(numbers[size_t(i)], &gone)) << i;
-      numbers[size_t(i)] = moved;
+      // Through the rest of the record's block, then into a new one: the
+      // numbers of the block left find nothing.
+      const uInt32 first = numbers[size_t(i)];
+      uInt32 number = first;
+      for (uInt32 step = 1; step <= kRelaunchGenerationsPerBlock; ++step) {
+        const uInt32 moved = RelaunchGenerationMove(number, &records[size_t(i)]);
+        ASSERT_NE(moved, 0u);
+        if (step < kRelaunchGenerationsPerBlock) {
+          EXPECT_EQ(moved, number + 1) << i;
+          RelaunchGenerationEntry same{nullptr, nullptr};
+          ASSERT_TRUE(RelaunchGenerationFind(moved, &same)) << i;
+          EXPECT_EQ(same.record, &records[size_t(i)]);
+        } else {
+          EXPECT_EQ(moved % kRelaunchGenerationsPerBlock, 0u) << i;
+        }
+        number = moved;
+      }
+      for (uInt32 k = 0; k < kRelaunchGenerationsPerBlock; ++k) {
+        RelaunchGenerationEntry gone;
+        EXPECT_FALSE(RelaunchGenerationFind(first + k, &gone)) << i << " " << k;
+      }
+      numbers[size_t(i)] = number;
     }
     if (i % 5 == 0) {
       RelaunchGenerationDrop(numbers[size_t(i)]);
@@ -50,9 +68,13 @@ TEST(RelaunchGenerationsTest, EntriesStayFindableThroughGrowthMovesAndDrops) {
     if (!dropped[size_t(i)]) RelaunchGenerationDrop(numbers[size_t(i)]);
 }
 
+// The state a renewal that failed for memory leaves: the record's number
+// the last of a block no longer in the table.
 TEST(RelaunchGenerationsTest, MovingANumberNotInTheTableGivesTheRecordNoCallback) {
   RelaunchRec record{};
-  const uInt32 n = RelaunchGenerationAdd({&record, StopA});
+  uInt32 n = RelaunchGenerationAdd({&record, StopA});
+  for (uInt32 step = 1; step < kRelaunchGenerationsPerBlock; ++step) n = RelaunchGenerationMove(n, &record);
+  ASSERT_EQ((n + 1) % kRelaunchGenerationsPerBlock, 0u);
   RelaunchGenerationDrop(n);
   const uInt32 moved = RelaunchGenerationMove(n, &record);
   ASSERT_NE(moved, 0u);
