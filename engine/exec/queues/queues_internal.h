@@ -232,14 +232,15 @@ class HeldUnit {
     }
     MechUnit **slot = &record->slots[record->used];
     MechUnit *unit = nullptr;
-    int32 entry = record->usedLessRecently;
-    if (refnum == record->remembered[0].refnum && factory == record->remembered[0].factory)
-      entry = 0;
-    else if (refnum == record->remembered[1].refnum && factory == record->remembered[1].factory)
-      entry = 1;
+    const auto remembers = [&](int32 k) {
+      return record->remembered[k].refnum == refnum && record->remembered[k].factory == factory;
+    };
+    const bool first = remembers(0), known = first || remembers(1);
+    // A refnum not remembered takes the place of the one used less recently.
+    const int32 entry = first ? 0 : known ? 1 : record->usedLessRecently;
     RememberedUnit &remembered = record->remembered[entry];
     record->usedLessRecently = 1 - entry;
-    if (remembered.refnum == refnum && remembered.factory == factory) {
+    if (known) {
       unit = __atomic_load_n(&remembered.unit, __ATOMIC_RELAXED);
       if (unit) {
         (void)__atomic_exchange_n(slot, unit, __ATOMIC_SEQ_CST);  // the store and the fence in one
