@@ -38,7 +38,12 @@ class ZRClientsTest : public ScratchRunTest {
   void SetUp() override {
     ScratchRunTest::SetUp();
     EnsureManagerCore();
-    GTEST_FLAG_SET(death_test_style, "fast");
+    // Each case that starts the engine runs in a child started afresh: a
+    // forked child would keep what the tests before it in this program did
+    // to the engine (one that started and quit it leaves no library client
+    // to be made), and its parent's thread layer, whose main thread it is
+    // not.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
   }
 };
 
@@ -248,10 +253,6 @@ TEST_F(ZRClientsTest, WaitingForARootLevelStartInsideANestedLoopAborts) {
       {"any level, not started", 2, false, false},
       {"user-interface thread, not started", 4, false, false},
   };
-  // A forked child keeps its parent's thread layer, whose main thread it
-  // is not: each case runs in a child started afresh instead, whose own
-  // set-up makes the waiting thread the engine's main thread.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     if (c.aborts) {
