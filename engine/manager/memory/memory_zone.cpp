@@ -414,12 +414,18 @@ Zone *ZoneCreate(int32 headerSize, int32 blocks) {
 
 void ZoneDestroy(Zone *zone, int32 *handles, int32 *bytes) {
   const bool isAZ = zone->headerSize == kAZHeaderSize;
+  // Every master pointer is free or live, so once as many live ones are
+  // found as the zone holds, the words left hold free ones only and are
+  // not read: handles are taken from the newest block first, and its
+  // first words are where the walk starts.
+  int32 live = zone->blockCount * kMPPerBlock - zone->freeCount;
   UPtr *block = zone->firstBlock;
   while (block) {
-    for (int32 i = 1; i <= kMPPerBlock; ++i) {
+    for (int32 i = 1; i <= kMPPerBlock && live > 0; ++i) {
       UHandle h = &block[i];
       uintptr_t master = uintptr_t(*h);
       if (master == 0 || (master & kFreeBit)) continue;
+      --live;
       int32 size = HandleSize(*zone, h);
       if (isAZ)
         DPrintf("AZ handle 0x%lx, size %ld still allocated.", static_cast<unsigned long>(uintptr_t(h)),

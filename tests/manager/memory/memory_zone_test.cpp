@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "manager/memory/memory_zone.h"
 #include "platform/process/debug_output.h"
 #include "tests/manager/memory/memory_fixture.h"
 #include "zr/zone_handle.h"
@@ -238,6 +239,35 @@ TEST_F(MemoryZoneDeathTest, ShutdownReportsLeakedHandles) {
       testing::ExitedWithCode(0),
       "DS handle 0x[0-9A-F]+, size 10 still allocated\\..*\n.*DS handle 0x[0-9A-F]+, size 20 still allocated\\."
       ".*\n.*Recovered 0 AZ Hdls for 0 bytes\\..*\n.*Recovered 2 DS Hdls for 30 bytes\\.");
+}
+
+// The walk at shutdown stops once it has found as many live handles as
+// the zone holds; a live handle in the last master pointer of the oldest
+// block, found last, is still logged and counted, beside one at the start
+// of the newest block, found first.
+TEST_F(MemoryZoneDeathTest, ShutdownFindsTheLastLiveHandleOfTheOldestBlock) {
+  EXPECT_EXIT(
+      {
+        MemFinish();
+        if (MemInit() != kErrNone) exit(2);
+        std::vector<UHandle> firstBlock;
+        while (memzone::gDS->freeCount > 0) firstBlock.push_back(DSNewHandle(7));
+        UHandle newest = DSNewHandle(9);
+        UHandle oldestLast = firstBlock.back();
+        // The layout the case needs: two blocks, the kept handle the
+        // oldest one's last master pointer.
+        if (memzone::gDS->blockCount != 2 || oldestLast != memzone::BlockBase(oldestLast) + memzone::kMPPerBlock)
+          exit(3);
+        firstBlock.pop_back();
+        for (UHandle h : firstBlock) DSDisposeHandle(h);
+        (void)newest;
+        platform::DebugOutputSetVerbose(true);
+        MemFinish();
+        exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "DS handle 0x[0-9A-F]+, size 9 still allocated\\..*\n.*DS handle 0x[0-9A-F]+, size 7 still allocated\\."
+      ".*\n.*Recovered 0 AZ Hdls for 0 bytes\\..*\n.*Recovered 2 DS Hdls for 16 bytes\\.");
 }
 
 }  // namespace
