@@ -8,7 +8,16 @@
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
-Region::Region(const RECT &rect) : Region() { SetRect(rect); }
+Region::Region(const RECT &rect) {
+  // A region of one box is its extents and no data, as pixman keeps it:
+  // set so, it needs no call into pixman.
+  if (rect.left < rect.right && rect.top < rect.bottom) {
+    r_.extents = pixman_box32_t{rect.left, rect.top, rect.right, rect.bottom};
+    r_.data = nullptr;
+    return;
+  }
+  pixman_region32_init(&r_);
+}
 
 RECT Region::Box() const {
   if (Empty()) return RECT{0, 0, 0, 0};
@@ -29,6 +38,13 @@ void Region::SetRect(const RECT &rect) {
   // Given as a box, not as origin and size: a size of more than 2^31 - 1
   // would not fit the int arithmetic of the size form.
   pixman_box32_t box{rect.left, rect.top, rect.right, rect.bottom};
+  // Boxes of pixman's own (no data, or its shared empty data, of size 0)
+  // are not freed: the box takes their place directly.
+  if (!r_.data || r_.data->size == 0) {
+    r_.extents = box;
+    r_.data = nullptr;
+    return;
+  }
   pixman_region32_reset(&r_, &box);
 }
 

@@ -22,6 +22,9 @@ struct Desktop {
   std::shared_ptr<Surface> frame;
   RECT screen{};  // the monitors' bounds: where the frame lies
   Region damage;  // screen coordinates
+  // The layers of the composition under way, kept between compositions so
+  // that its storage is made once; empty outside ComposeDesktop.
+  std::vector<Layer> layers;
   std::atomic<uint32_t> thread{0};
   std::atomic<uint32_t> lastComposed{0};
 };
@@ -59,10 +62,9 @@ bool MakeFrame(Desktop &d) {
   return d.frame != nullptr;
 }
 
-// Under the window lock: the shown top-level windows back to front, and
-// what changed on their surfaces added to the damage.
-std::vector<Layer> TakeLayers(Region *damage) {
-  std::vector<Layer> layers;
+// Under the window lock: the shown top-level windows back to front into
+// the empty list, and what changed on their surfaces added to the damage.
+void TakeLayers(std::vector<Layer> &layers, Region *damage) {
   const std::vector<HWND> &order = TopLevelOrder();
   layers.reserve(order.size());
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -77,7 +79,6 @@ std::vector<Layer> TakeLayers(Region *damage) {
     const uint8_t alpha = (w->exStyle & WS_EX_LAYERED) ? w->alpha : 255;
     if (alpha > 0) layers.push_back(Layer{w->surface, w->rect, alpha});
   }
-  return layers;
 }
 
 // Routes the display's next input, on the desktop's thread. The source
@@ -95,6 +96,22 @@ bool DisplayMayHaveInput(void *) {
   Desktop &d = TheDesktop();
   std::lock_guard<std::mutex> hold(d.lock);
   return d.display && d.display->MayHaveInput();
+}
+
+// Under the desktop's lock: presents the composed area of the frame.
+void Present(Desktop &d, const Region &dirty) {
+  int count = 0;
+  const pixman_box32_t *boxes = dirty.Boxes(&count);
+  // One box, the common case, is presented without making a list.
+  if (count == 1) {
+    const RECT one{boxes[0].x1, boxes[0].y1, boxes[0].x2, boxes[0].y2};
+    d.display->Present(ViewOf(d), &one, 1);
+    return;
+  }
+  std::vector<RECT> rects;
+  rects.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) rects.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+  d.display->Present(ViewOf(d), rects.data(), count);
 }
 }  // namespace
 
@@ -186,7 +203,6 @@ Display *DesktopDisplay() {
 bool ComposeDesktop() {
   Desktop &d = TheDesktop();
   Region dirty;
-  std::vector<Layer> layers;
   std::unique_lock<std::mutex> hold(d.lock, std::defer_lock);
   {
     // The layers and the damage are taken together, so that no change
@@ -196,26 +212,18 @@ bool ComposeDesktop() {
     // A frame that could not be made for the monitors composes nothing.
     if (!d.display || !d.frame) return false;
     DesktopChanged() = false;
-    layers = TakeLayers(&dirty);
+    TakeLayers(d.layers, &dirty);
     dirty.Unite(d.damage);
     d.damage.Clear();
   }
   d.lastComposed = TickCount();
   dirty.IntersectRect(d.screen);
-  if (dirty.Empty()) return true;
-  ComposeLayers(*d.frame, POINT{d.screen.left, d.screen.top}, dirty, layers);
-  int count = 0;
-  const pixman_box32_t *boxes = dirty.Boxes(&count);
-  // One box, the common case, is presented without making a list.
-  if (count == 1) {
-    const RECT one{boxes[0].x1, boxes[0].y1, boxes[0].x2, boxes[0].y2};
-    d.display->Present(ViewOf(d), &one, 1);
-    return true;
+  if (!dirty.Empty()) {
+    ComposeLayers(*d.frame, POINT{d.screen.left, d.screen.top}, dirty, d.layers);
+    Present(d, dirty);
   }
-  std::vector<RECT> rects;
-  rects.reserve(size_t(count));
-  for (int i = 0; i < count; ++i) rects.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
-  d.display->Present(ViewOf(d), rects.data(), count);
+  // The surfaces go with their windows, not at the next composition.
+  d.layers.clear();
   return true;
 }
 

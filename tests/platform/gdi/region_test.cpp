@@ -418,6 +418,56 @@ TEST_F(RegionTest, IntersectingWithARectKeepsWhatBothHold) {
   }
 }
 
+// A region set to a rect holds the rect's pixels and nothing of what it
+// held before, whether that was nothing, one box or many; the operations
+// after it see one box.
+TEST_F(RegionTest, SettingARectReplacesWhatTheRegionHeld) {
+  using region_picture::Picture;
+  using region_picture::Rows;
+  Region ell(RECT{0, 0, 4, 2});
+  ell.Unite(Region(RECT{0, 2, 2, 5}));
+  const struct {
+    const char *what;
+    Region before;
+    RECT rect;
+    std::string pixels;
+  } cases[] = {
+      {"nothing, then a box", Region(), RECT{1, 1, 4, 3},
+       Rows({"........", ".###....", ".###....", "........", "........", "........"})},
+      {"a box, then another", Region(RECT{0, 0, 8, 6}), RECT{5, 2, 7, 5},
+       Rows({"........", "........", ".....##.", ".....##.", ".....##.", "........"})},
+      {"two boxes, then one", ell, RECT{3, 3, 6, 4},
+       Rows({"........", "........", "........", "...###..", "........", "........"})},
+      {"a box, then a reversed rect", Region(RECT{0, 0, 8, 6}), RECT{6, 4, 2, 1},
+       Rows({"........", "........", "........", "........", "........", "........"})},
+      {"two boxes, then a flat rect", ell, RECT{2, 3, 7, 3},
+       Rows({"........", "........", "........", "........", "........", "........"})},
+  };
+  const RECT grid{0, 0, 8, 6};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Region set(c.before);
+    set.SetRect(c.rect);
+    EXPECT_EQ(Picture(set, grid), c.pixels);
+    const Region made(c.rect);
+    EXPECT_EQ(Picture(made, grid), c.pixels);
+    EXPECT_TRUE(set == made);
+    int count = -1;
+    set.Boxes(&count);
+    EXPECT_EQ(count, set.Empty() ? 0 : 1);
+    EXPECT_EQ(set.Kind(), set.Empty() ? NULLREGION : SIMPLEREGION);
+    // A pixel added at the grid's corner: one more box, where the rect's
+    // pixels were.
+    set.Unite(Region(RECT{7, 5, 8, 6}));
+    std::string more = c.pixels;
+    more[more.size() - 2] = '#';
+    EXPECT_EQ(Picture(set, grid), more);
+    Region copy(set);
+    copy.Subtract(Region(RECT{7, 5, 8, 6}));
+    EXPECT_EQ(Picture(copy, grid), c.pixels);
+  }
+}
+
 struct ShapeBox {
   int left, top, right, bottom, cornerWidth, cornerHeight;
 };

@@ -248,6 +248,27 @@ TEST_F(DesktopTest, DrawingAlphaHidingAndDestroyingAreComposedAgain) {
   EXPECT_FALSE(SetLayeredWindowAttributes(back, 0, 128, kColourKey));
 }
 
+// The composer lets a destroyed window's surface go once it composed the
+// screen without it, not at some later composition.
+TEST_F(DesktopTest, AComposedScreenHoldsNoSurfaceOfADestroyedWindow) {
+  TestDesktop desktop(8, 4);
+  const HWND back = Painted(RECT{0, 0, 8, 4}, 0x0000FF);
+  const HWND front = Painted(RECT{2, 1, 6, 3}, 0xFF0000);
+  desktop.PumpUntilIdle();
+  const std::weak_ptr<gdi_detail::Surface> frontSurface = window_detail::WindowSurface(front);
+  ASSERT_FALSE(frontSurface.expired());
+  ASSERT_TRUE(DestroyWindow(front));
+  desktop.PumpUntilIdle();
+  const text_picture::Legend legend{{'.', 0x000000}, {'b', 0x0000FF}};
+  EXPECT_TRUE(Matches("front gone", desktop.Screen(), legend, R"(
+      bbbbbbbb
+      bbbbbbbb
+      bbbbbbbb
+      bbbbbbbb
+  )"));
+  EXPECT_TRUE(frontSurface.expired());
+}
+
 // A window's capture is what it drew; where nothing covers it, that is
 // the part of the screen it covers.
 TEST_F(DesktopTest, AWindowsCaptureEqualsThePartOfTheScreenItCovers) {
