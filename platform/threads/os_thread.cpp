@@ -77,6 +77,11 @@ int OsThreadSetNice(uint32_t threadId, int nice) {
   return setpriority(PRIO_PROCESS, id_t(threadId), nice) == 0 ? 0 : errno;
 }
 
+int OsThreadWaitTurnWhenWoken() {
+  const sched_param param{};
+  return sched_setscheduler(0, SCHED_BATCH, &param) == 0 ? 0 : errno;
+}
+
 void OsThreadSleep(int32_t ms) {
   if (ms <= 0) {
     sched_yield();

@@ -27,6 +27,10 @@ uint32_t OsThreadId();
 bool OsThreadStackBounds(uintptr_t *low, uintptr_t *high);
 // Sets the nice value of the thread with that kernel id.
 int OsThreadSetNice(uint32_t threadId, int nice);
+// The calling thread, once woken, no longer takes the processor from the
+// thread running there: it waits until that thread blocks or uses up its
+// time slice (the batch policy; the nice value stays). Returns 0 or errno.
+int OsThreadWaitTurnWhenWoken();
 
 // The calling thread sleeps for ms milliseconds (a signal does not cut the
 // sleep short); 0 or less only yields the processor.

@@ -7,11 +7,20 @@
 // signalled, and the event keeps the signal when the thread is not yet
 // waiting. Each thread's stack starts at a different depth (the stagger):
 // threads that run the same clumps then do not share cache sets.
+//
+// A thread of a system at normal priority or below that is woken on a busy
+// processor waits for its turn there instead of taking the processor from
+// the thread that woke it: a clump that sends to a waiting clump on another
+// system would otherwise hand the processor over on every element sent,
+// two context switches for each, where the receiver, run a moment later,
+// takes many elements at once. Systems of higher priority keep taking the
+// processor at once.
 #include <alloca.h>
 
 #include "exec/kernel/exec_internal.h"
 #include "platform/com_objects.h"
 #include "platform/threads/com_apartment.h"
+#include "platform/threads/os_thread.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
 #include "zr/vi.h"
@@ -45,6 +54,7 @@ int32 ExecThreadMain(void *argument) {
   ThThread *self = ThThreadGetCurrent();
   BindECtx(self, ctx);
   (void)ThThreadSetPriority(self, ctx->priority);  // a thread the system will not raise runs at its own level
+  if (ctx->priority <= kThPriNormal) (void)platform::OsThreadWaitTurnWhenWoken();
   RunOnStaggeredStack(ctx, reserved);
   BindECtx(self, nullptr);
   if (entered) ExecLeaveApartment(ctx);

@@ -3,12 +3,14 @@
 // element, the user-interface queue run from the main thread's idle step,
 // extra contexts lent to a foreign thread, and shutdown.
 #include <execinfo.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -114,6 +116,41 @@ TEST_F(DispatchLoopTest, EqualClumpsAlternateAndAHigherPriorityRunsFirst) {
   ASSERT_TRUE(ThEventWaitTimed(done_, kBoundMs));
   std::lock_guard<std::mutex> hold(lock);
   EXPECT_EQ(log, "CCCABABAB");
+}
+
+TEST_F(DispatchLoopTest, ThreadsOfSystemsAboveNormalPriorityTakeTheProcessorWhenWokenOthersWaitTheirTurn) {
+  Start("token139=1\n");
+  // System 1 + p of the standard group runs priority p; background work
+  // resolves to the normal system (2). A thread of the high system keeps
+  // the policy it was started with, the process's.
+  const struct {
+    int32 system;
+    int policy;
+  } cases[] = {{2, SCHED_BATCH}, {3, sched_getscheduler(0)}};
+  ASSERT_EQ(cases[1].policy, SCHED_OTHER) << "the test runs under the default policy";
+  std::mutex lock;
+  std::map<ExecCtx *, int> policyOf;
+  gClumpStep = [&](QE *, ExecCtx *ctx) -> int32 {
+    std::lock_guard<std::mutex> hold(lock);
+    policyOf[ctx] = sched_getscheduler(0);
+    if (policyOf.size() == std::size(cases)) ThEventSignal(DoneEvent());
+    return 0;
+  };
+  DoneEvent();
+  std::vector<std::unique_ptr<TestDataSpace>> spaces;
+  for (const auto &c : cases) {
+    spaces.push_back(std::make_unique<TestDataSpace>(1));
+    EnQ(ESysPrEQ(c.system), WithCode(spaces.back()->Root(), stepping_clump));
+    ASSERT_EQ(StartESysThreads(c.system), kErrNone);
+  }
+  ASSERT_TRUE(ThEventWaitTimed(done_, kBoundMs));
+  std::lock_guard<std::mutex> hold(lock);
+  for (const auto &[ctx, policy] : policyOf) {
+    const auto *c =
+        std::find_if(std::begin(cases), std::end(cases), [&](const auto &k) { return k.system == ctx->system; });
+    ASSERT_NE(c, std::end(cases)) << "ran on system " << ctx->system;
+    EXPECT_EQ(policy, c->policy) << "system " << ctx->system;
+  }
 }
 
 TEST_F(DispatchLoopTest, AResultGoesIntoTheElementTheClumpSwitchedTo) {
