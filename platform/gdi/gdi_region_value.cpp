@@ -8,16 +8,9 @@
 #include "platform/gdi/gdi_internal.h"
 
 namespace platform::gdi_detail {
-Region::Region(const RECT &rect) {
-  // A region of one box is its extents and no data, as pixman keeps it:
-  // set so, it needs no call into pixman.
-  if (rect.left < rect.right && rect.top < rect.bottom) {
-    r_.extents = pixman_box32_t{rect.left, rect.top, rect.right, rect.bottom};
-    r_.data = nullptr;
-    return;
-  }
-  pixman_region32_init(&r_);
-}
+// Made empty first: pixman's empty region holds its shared data, which
+// SetRect replaces by the box without a call into pixman.
+Region::Region(const RECT &rect) : Region() { SetRect(rect); }
 
 RECT Region::Box() const {
   if (Empty()) return RECT{0, 0, 0, 0};
