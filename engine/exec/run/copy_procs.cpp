@@ -3,6 +3,7 @@
 // data, chosen by the controller's copy-procedure index.
 #include <cstring>
 
+#include "data/layout/layout.h"
 #include "zr/data_copy.h"
 #include "zr/data_size.h"
 #include "zr/debug.h"
@@ -95,10 +96,15 @@ MgErr ByteWordStringCopy(UPtr, const FPDCO *, const void *source, void *destinat
   return err;
 }
 
+// The source string's length word and bytes into the destination's own
+// string handle, which is never grown (its storage was made for it).
 MgErr StringContentsCopy(UPtr, const FPDCO *, const void *source, void *destination) {
-  const LStr *from = static_cast<const LStr *>(source);
-  if (!from || from->cnt <= 0) return kErrNone;
-  MoveBlock(from, destination, from->cnt + 4);
+  const LStrHandle from = *static_cast<const LStrHandle *>(source);
+  if (!from || !*from || (*from)->cnt <= 0) return kErrNone;
+  const LStrHandle to = *static_cast<const LStrHandle *>(destination);
+  const int32 bytes = (*from)->cnt + 4;
+  if (!to || DSGetHandleSize(reinterpret_cast<UHandle>(to)) < bytes) return kErrArg;
+  MoveBlock(*from, *to, bytes);
   return kErrNone;
 }
 
@@ -133,7 +139,56 @@ const CopyProc kCopyProcs[kCopyProcCount] = {
     SizedCopy,     StringCopy,   PathCopy,           ArrayCopy,          FixedArrayCopy,   MeasureCopy,
     ByteWordStringCopy, StringContentsCopy, StringArrayCopy, OwnCopy, ObjectValueCopy,
 };
+
+// The packed record of copy procedure 12: nine bytes, flat but for a
+// string handle at byte 5.
+bool IsByteWordString(const TypeDesc *td) {
+  if (TDCode(td) != TypeCode::Cluster || DataSize(td) != 9) return false;
+  const bool stringAt5 = ForEachElement(
+      td, [](const TypeDesc *e, int32 at) { return at == 5 && IsStringCode(TDCode(TDPSkipNames(e))); });
+  const bool handleBefore5 =
+      ForEachElement(td, [](const TypeDesc *e, int32 at) { return at < 5 && TDHasHandles(e, 0) != 0; });
+  return stringAt5 && !handleBefore5;
+}
 }  // namespace
+
+const char *CopyProcFault(const FPDCO *controller, const TypeDesc *value) {
+  const TypeDesc *td = TDPSkipNames(value);
+  const uInt8 code = TDCode(td);
+  const bool flat = TDHasHandles(td, 0) == 0;
+  const TypeDesc *element = code == TypeCode::Array ? TDPArrayElement(td) : nullptr;
+  constexpr int32 kMovedBytes[] = {0, 1, 2, 4, 8, 16};
+  bool fits = true;
+  switch (controller->copyProc) {
+    case 1: case 2: case 3: case 4: case 5:
+      fits = flat && kMovedBytes[controller->copyProc] <= controller->dataSize;
+      break;
+    case 6:
+      fits = flat;
+      break;
+    case 7: case 13:
+      fits = IsStringCode(code);
+      break;
+    case 8:
+      fits = KindOfCode(code) == DatumKind::Path;
+      break;
+    case 9: case 10:
+      fits = element && TDHasHandles(element, 0) == 0;
+      break;
+    case 11:
+      fits = KindOfCode(code) == DatumKind::Measure;
+      break;
+    case 12:
+      fits = IsByteWordString(td);
+      break;
+    case 14:
+      fits = element && TDCount(td) == 1 && IsStringCode(TDCode(TDPSkipNames(element)));
+      break;
+    default:  // by type, by the code's own routine, or by the object class
+      break;
+  }
+  return fits ? nullptr : "names a copy routine that does not fit its value's type";
+}
 
 MgErr RunCopyProc(UPtr ds, const FPDCO *controller, const void *source, void *destination) {
   if (!source || !destination || controller->copyProc >= kCopyProcCount) return kErrArg;

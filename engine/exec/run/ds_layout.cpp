@@ -160,7 +160,9 @@ MgErr InitController(UPtr ds, int32 index, bool threaded, bool remoteOrDialog, i
     c->firstElement = uInt8(first);
   }
   if (const MgErr err = FPDCOCheckEntry(ds, index, DataSize(areaType), dataSpaceSize)) return err;
-  if (const char *fault = RecordTypeFault(areaType, td, c->dataOffset - area, c->dataSize)) {
+  const char *fault = RecordTypeFault(areaType, td, c->dataOffset - area, c->dataSize);
+  if (!fault) fault = CopyProcFault(c, td);
+  if (fault) {
     DWarn("data controller %ld of the data space %s", long(index), fault);
     return kErrBadData;
   }

@@ -82,6 +82,11 @@ inline uintptr_t DSCodeBase(UPtr ds) { return DSField<uintptr_t>(ds, ZR_DS_CODE_
 // Copy procedures of controllers (the controller's copy-procedure index).
 constexpr int32 kCopyProcCount = 17;
 [[nodiscard]] MgErr RunCopyProc(UPtr ds, const FPDCO *controller, const void *source, void *destination);
+// Why the controller's copy procedure cannot move a value of its type
+// (bytes moved over handles, handles read from other values, more bytes
+// than a copy holds), or null when it can. The controller's data size is
+// that of the value.
+const char *CopyProcFault(const FPDCO *controller, const TypeDesc *value);
 // The type of a controller's value (element 1 of its area cluster), null
 // when the data space's type map does not hold it.
 const TypeDesc *ControllerValueType(UPtr ds, const FPDCO *controller);

@@ -365,6 +365,58 @@ TEST_F(DSLayoutTest, AControllerEntryThatDoesNotFitItsDataSpaceFailsTheSetUp) {
   }
 }
 
+// A copy routine moves bytes or handles of one shape: an entry whose
+// routine does not fit its value's type (bytes over a handle, a handle
+// read from a number, more bytes than a copy holds) fails the set-up
+// before any value is copied with it. Each value is 4 bytes, so that the
+// second record keeps the fixture's 32 bytes.
+TEST_F(DSLayoutTest, ACopyRoutineThatDoesNotFitItsValueFailsTheSetUp) {
+  const tdb::Desc number = Scalar(kI32), string = tdb::Str(), path = tdb::Str(-1, 0x32);
+  const tdb::Desc numbers = tdb::Array({-1}, Scalar(kI32)), strings = tdb::Array({-1}, tdb::Str());
+  const tdb::Desc stringTable = tdb::Array({-1, -1}, tdb::Str());
+  const struct Case {
+    const char *what;
+    const tdb::Desc &value;
+    std::vector<int> fitting, refused;
+  } cases[] = {
+      {"a number", number, {0, 1, 2, 3, 6, 15, 16}, {4, 5, 7, 8, 9, 10, 11, 12, 13, 14}},
+      {"a string", string, {0, 7, 13, 16}, {1, 3, 6, 8, 9, 14}},
+      {"a path", path, {0, 8}, {3, 7, 13}},
+      {"an array of numbers", numbers, {0, 9, 10}, {3, 7, 14}},
+      {"an array of strings", strings, {0, 14}, {3, 9, 10}},
+      {"a table of strings", stringTable, {0}, {14, 9}},
+  };
+  for (const Case &c : cases) {
+    for (const bool fits : {true, false}) {
+      for (const int proc : fits ? c.fitting : c.refused) {
+        SCOPED_TRACE(std::string(c.what) + ", copy routine " + std::to_string(proc));
+        LayoutFixture f(2);
+        DSDisposeHandle(f.typeMap);
+        const tdb::Desc header = Cluster({Scalar(kI32), Scalar(kI32), Scalar(kI32)});
+        const tdb::Desc record = Cluster({header, c.value, c.value, c.value, c.value, c.value});
+        f.typeMap = HandleOf(
+            Cluster({Opaque(336, 4), Opaque(192, 4), Area(), record, Opaque(120, 4), Opaque(48, 4), ParamArea()})
+                .Native());
+        DSField<UHandle>(f.ds, ZR_DS_TYPE_MAP) = f.typeMap;
+        f.C(1)->copyProc = uInt8(proc);
+        MgErr err = kErrNone;
+        const std::string said = CaptureDebugOutput([&] { err = InitDSLayout(f.ds); });
+        if (fits) {
+          EXPECT_EQ(err, kErrNone) << said;
+          EXPECT_EQ(DSControllerCount(f.ds), 2);
+        } else {
+          EXPECT_EQ(err, kErrBadData);
+          EXPECT_NE(said.find("data controller 1 of the data space names a copy routine that does not fit its "
+                              "value's type"),
+                    std::string::npos)
+              << said;
+          EXPECT_EQ(DSControllerCount(f.ds), 0) << "the table is dropped";
+        }
+      }
+    }
+  }
+}
+
 // A transfer record's header holds the entry lock, a pointer: a record
 // that is not on a 4-byte boundary of the data space is refused.
 TEST_F(DSLayoutTest, AMisalignedTransferRecordIsRefused) {
@@ -506,10 +558,21 @@ TEST_F(DSLayoutTest, CopyProceduresCopyEachShape) {
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy, s);
   EXPECT_EQ(std::memcmp((*copy)->str, "abc", 3), 0);
+  // 13 moves the length word and the bytes into the destination's own
+  // handle, which it never grows; an empty or missing source moves none.
   c.copyProc = 13;
-  uInt8 contents[16] = {};
-  ASSERT_EQ(RunCopyProc(f.ds, &c, *s, contents), kErrNone);
-  EXPECT_EQ(std::memcmp(contents + 4, "abc", 3), 0);
+  LStrHandle room = reinterpret_cast<LStrHandle>(DSNewHClr(8));
+  ASSERT_EQ(RunCopyProc(f.ds, &c, &s, &room), kErrNone);
+  EXPECT_EQ((*room)->cnt, 3);
+  EXPECT_EQ(std::memcmp((*room)->str, "abc", 3), 0);
+  LStrHandle small = reinterpret_cast<LStrHandle>(DSNewHClr(6));
+  EXPECT_EQ(RunCopyProc(f.ds, &c, &s, &small), kErrArg) << "7 bytes into a handle of 6";
+  EXPECT_EQ((*small)->cnt, 0);
+  LStrHandle noString = nullptr, noRoom = nullptr;
+  EXPECT_EQ(RunCopyProc(f.ds, &c, &noString, &room), kErrNone);
+  EXPECT_EQ((*room)->cnt, 3);
+  EXPECT_EQ(RunCopyProc(f.ds, &c, &s, &noRoom), kErrArg);
+  for (LStrHandle h : {room, small}) DSDisposeHandle(reinterpret_cast<UHandle>(h));
   UHandle strings = DSNewHClr(12);
   *reinterpret_cast<int32 *>(*strings) = 2;
   reinterpret_cast<LStrHandle *>(*strings + 4)[0] = s;

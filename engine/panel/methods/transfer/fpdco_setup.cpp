@@ -9,7 +9,6 @@
 #include "zr/vi_run_procs.h"
 
 namespace {
-constexpr int32 kCopyRoutineCount = 17;
 constexpr int32 kBuffers = 5;
 
 MgErr BadEntry(int32 index, const char *why) {
@@ -43,7 +42,7 @@ void FPDCODisposeTransferLocks(UPtr ds) {
 
 MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize) {
   const FPDCO *c = DSController(ds, index);
-  if (c->copyProc >= kCopyRoutineCount) return BadEntry(index, "names a copy routine that does not exist");
+  if (c->copyProc >= kCopyProcCount) return BadEntry(index, "names a copy routine that does not exist");
   if (c->dataSize < 0 || c->elementSize < 0) return BadEntry(index, "has a negative size");
   const int64 header = c->headerOffset, data = c->dataOffset;
   if (header < ZR_DS_HEADER_SIZE) return BadEntry(index, "has its transfer record inside the data-space header");
