@@ -47,6 +47,16 @@ std::string Term(uint32_t delay, uint32_t iterations) {
   return Chunk("TERM", std::string{3, 0} + Be32(delay) + Be32(iterations));
 }
 
+// SHOW of the objects first to last, and CLON of an object (clone type 0,
+// a full clone; 2, a renumbering).
+std::string Show(uint16_t first, uint16_t last) {
+  return Chunk("SHOW", std::string{char(first >> 8), char(first), char(last >> 8), char(last), 0});
+}
+std::string Clon(uint16_t source, uint16_t clone, uint8_t type) {
+  return Chunk("CLON", std::string{char(source >> 8), char(source), char(clone >> 8), char(clone), char(type), 0, 1});
+}
+const std::string kBlue = ImageChunks(1, 1, Pixels(1, 0x0000FFFF));
+
 std::string Without(const std::string &stream, size_t tail) { return stream.substr(0, stream.size() - tail); }
 
 // An IHDR of the given size inside an MNG (no image data follows).
@@ -119,6 +129,29 @@ TEST_F(MNGImageTest, HostileStreams) {
        kErrNone},
       {"an object numbered first",
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + FramDelay(100) + ImageChunks(1, 1, Pixels(1, 0x0000FFFF))), kErrNone},
+      // libmng makes an object when a DEFI names it; one shown before an
+      // image fills it would be drawn from rows it does not have.
+      {"an object shown before an image fills it", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Defi(2, 0, 0) + Show(2, 2)),
+       kErrIO},
+      {"an object shown far to the left before an image fills it",
+       MngOf(2, 2, 0x0B, Defi(3072, 0, 0) + kFrame + Defi(1, -818413824, 1) + Show(1, 1)), kErrIO},
+      {"objects shown backwards over one no image filled",
+       MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Defi(2, 0, 0) + Show(5, 1)), kErrIO},
+      {"a clone of an object no image filled, shown",
+       MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Defi(2, 0, 0) + Clon(2, 4, 0) + Show(4, 4)), kErrIO},
+      {"an object no image filled, renumbered and shown",
+       MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Defi(2, 0, 0) + Clon(2, 4, 2) + Show(4, 4)), kErrIO},
+      {"an object shown after its image", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(1, 1)), kErrNone},
+      {"an object filled after it is named, then shown",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Defi(2, 0, 0) + kBlue + Show(1, 2)), kErrNone},
+      {"a clone of a filled object, shown", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 0) + Show(2, 2)),
+       kErrNone},
+      // The chunk check lets it by; libmng refuses a clone onto an object
+      // that exists.
+      {"an object cloned over by a filled one, shown",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Defi(2, 0, 0) + Clon(1, 2, 0) + Show(1, 2)), kErrIO},
+      {"objects shown beside one no image filled",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Defi(5, 0, 0) + Show(1, 4)), kErrNone},
       // Frames without delay are drawn in one go: they may be repeated 64
       // times, no more.
       {"64 frames without delay", MngOf(2, 2, 0x0B, Nested(1, 64, kNoDelay)), kErrNone},

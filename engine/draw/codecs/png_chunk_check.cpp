@@ -4,7 +4,9 @@
 // there, after checking that it is.
 #include "draw/codecs/png_chunk_check.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "zr/debug.h"
 #include "zr/errors.h"
@@ -154,23 +156,55 @@ class MNGRepeats {
 
 bool Is(const uInt8 *type, const char *name) { return !std::memcmp(type, name, 4); }
 
-// Objects of an MNG. libmng frees an image twice when an image came before
-// any DEFI and a later DEFI names an object other than 0; such streams are
-// refused.
+// Objects of an MNG, as libmng keeps them. It frees an image twice when an
+// image came before any DEFI and a later DEFI names an object other than
+// 0. And it makes an object as soon as a DEFI names it: displaying one
+// that no image has filled yet (SHOW, or a clone of it shown) reads past
+// the object's rows. Such streams are refused.
 class MNGObjects {
  public:
+  // An image header: the image fills the object the last DEFI named.
   void Image() {
     if (!sawDefi_) imageBeforeDefi_ = true;
+    empty_.erase(current_);
   }
   // A DEFI: false when it is refused.
   bool Define(const uInt8 *data, uInt32 length) {
     sawDefi_ = true;
-    const bool numbered = length >= 2 && (data[0] || data[1]);
-    return !(numbered && imageBeforeDefi_);
+    const uInt16 id = length >= 2 ? Id(data) : 0;
+    if (id && imageBeforeDefi_) return false;
+    current_ = id;
+    if (id) empty_.insert(id);
+    return true;
+  }
+  // A CLON: the clone is empty when its source is; a renumbering (clone
+  // type 2) leaves no source.
+  void Clone(const uInt8 *data, uInt32 length) {
+    if (length < 4) return;
+    const uInt16 source = Id(data), clone = Id(data + 2);
+    const bool empty = empty_.count(source) != 0;
+    if (length >= 5 && data[4] == kRenumber) empty_.erase(source);
+    if (empty)
+      empty_.insert(clone);
+    else
+      empty_.erase(clone);
+  }
+  // A SHOW of the objects from the first to the last named (either way
+  // round; the first alone when no last is named): false when one of
+  // them is empty. A SHOW naming none shows no empty object.
+  bool Show(const uInt8 *data, uInt32 length) const {
+    if (length < 2) return true;
+    const uInt16 first = Id(data), last = length >= 4 ? Id(data + 2) : first;
+    const auto empty = empty_.lower_bound(std::min(first, last));
+    return empty == empty_.end() || *empty > std::max(first, last);
   }
 
  private:
+  static constexpr uInt8 kRenumber = 2;
+  static uInt16 Id(const uInt8 *p) { return uInt16(p[0] << 8 | p[1]); }
   bool sawDefi_ = false, imageBeforeDefi_ = false;
+  uInt16 current_ = 0;
+  std::set<uInt16> empty_;
 };
 
 bool IsImage(const uInt8 *type) { return Is(type, "IHDR") || Is(type, "JHDR") || Is(type, "BASI"); }
@@ -182,6 +216,8 @@ bool FollowMNGChunk(MNGObjects &objects, MNGRepeats &repeats, const uInt8 *type,
   if (!repeats.Visit()) return false;
   if (IsImage(type)) objects.Image();
   if (Is(type, "DEFI") && !objects.Define(data, length)) return false;
+  if (Is(type, "CLON")) objects.Clone(data, length);
+  if (Is(type, "SHOW") && !objects.Show(data, length)) return false;
   if (Is(type, "LOOP")) return repeats.OpenLoop(data, length);
   if (Is(type, "ENDL")) return repeats.CloseLoop();
   if (Is(type, "FRAM")) repeats.Frame(data, length);
@@ -241,8 +277,9 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
     if (found == kChunkStreamMNG && !FollowMNGChunk(objects, repeats, type, length)) {
       DPrintf(
           "CheckChunkStream: chunk %d is a loop too short or too deep, "
-          "holding no image or repeating too often, walked too often, or "
-          "an object the decoder cannot define",
+          "holding no image or repeating too often, walked too often, "
+          "an object the decoder cannot define, or a show of an object "
+          "no image has filled",
           int(chunks));
       return kErrBadData;
     }
