@@ -57,6 +57,10 @@ std::string Clon(uint16_t source, uint16_t clone, uint8_t type) {
 }
 const std::string kBlue = ImageChunks(1, 1, Pixels(1, 0x0000FFFF));
 
+// TERM showing the first frame after it (action 2), with a delay and an
+// iteration count that libmng does not use for it.
+const std::string kTermShowFirst = Chunk("TERM", std::string{2, 0} + Be32(10) + Be32(0xF9FF217F));
+
 std::string Without(const std::string &stream, size_t tail) { return stream.substr(0, stream.size() - tail); }
 
 // An IHDR of the given size inside an MNG (no image data follows).
@@ -172,6 +176,16 @@ TEST_F(MNGImageTest, HostileStreams) {
       {"repeated 64 times by TERM without delay", MngOf(2, 2, 0x0B, Term(0, 64) + kNoDelay), kErrNone},
       {"repeated for ever by TERM with a delay", MngOf(2, 2, 0x0B, Term(10, 0x7FFFFFFF) + kNoDelay), kErrNone},
       {"repeated for ever by TERM, frames with a delay", MngOf(2, 2, 0x0B, Term(0, 0x7FFFFFFF) + kFrame), kErrNone},
+      // TERM showing the first frame after it goes back there for ever when
+      // there is none.
+      {"TERM showing the first frame after it, none following", MngOf(2, 2, 0x0B, kFrame + kTermShowFirst), kErrIO},
+      {"TERM showing the first frame after it, a frame definition only following",
+       MngOf(2, 2, 0x0B, kFrame + kTermShowFirst + FramDelay(10)), kErrIO},
+      {"TERM of the action alone, showing the first frame after it, none following",
+       MngOf(2, 2, 0x0B, kFrame + Chunk("TERM", std::string(1, 2))), kErrIO},
+      {"TERM showing the first frame after it", MngOf(2, 2, 0x0B, kTermShowFirst + kFrame), kErrNone},
+      {"TERM showing the first frame after it, a shown object following",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + kTermShowFirst + Show(1, 1)), kErrNone},
       // Framing modes: libmng waits before images in modes 1 and 3, before
       // frames in modes 2 and 4, and never in another mode.
       {"repeated for ever by TERM with a delay, frames in framing mode 5",

@@ -106,12 +106,17 @@ class MNGRepeats {
     }
   }
   void Image() {
+    shownAfterTerm_ = true;
     const uInt32 delay = DelayInForce();
     nextSet_ = false;
     for (int32 i = 0; i < depth_; ++i) loops_[i].sawImage = true;
     if (mode_ == 1 || mode_ == 3) Wait(delay);
   }
   void Term(const uInt8 *data, uInt32 length) {
+    // Showing the first frame after TERM (action 2), libmng goes back to
+    // the chunk after TERM for ever while no frame follows it.
+    termShowsFirst_ = length >= 1 && data[0] == kTermShowFirst;
+    shownAfterTerm_ = false;
     if (length >= kTermFields && data[0] == kTermRepeat) {
       termRepeats_ = true;
       termDelay_ = ChunkWord(data + 2);
@@ -119,8 +124,9 @@ class MNGRepeats {
     }
   }
   // At the end of the stream: false when TERM repeats frames without
-  // delay too often.
+  // delay too often, or shows the first frame after it and none follows.
   bool EndStream() const {
+    if (termShowsFirst_ && !shownAfterTerm_) return false;
     return !termRepeats_ || termIterations_ <= kMaxUnpacedIterations || pacedAfterTerm_ ||
            (termDelay_ && waitsAfterTerm_);
   }
@@ -128,7 +134,7 @@ class MNGRepeats {
  private:
   static constexpr uInt32 kLoopFields = 5;  // nest level and iteration count
   static constexpr uInt32 kTermFields = 10;
-  static constexpr uInt8 kTermRepeat = 3;
+  static constexpr uInt8 kTermShowFirst = 2, kTermRepeat = 3;
   static constexpr uInt32 kForEver = 0x7FFFFFFF;
   // Repetitions of frames without delay one drawing may make.
   static constexpr uint64_t kMaxUnpacedIterations = 64;
@@ -151,6 +157,7 @@ class MNGRepeats {
   uInt8 mode_ = 1;
   bool nextSet_ = false, frameStarted_ = false;
   bool termRepeats_ = false, waitsAfterTerm_ = false, pacedAfterTerm_ = false;
+  bool termShowsFirst_ = false, shownAfterTerm_ = false;
   uInt32 termDelay_ = 0, termIterations_ = 0;
 };
 
@@ -287,7 +294,8 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
     if (EndsStream(found, type)) break;  // what follows is not the stream's
   }
   if (found == kChunkStreamMNG && !repeats.EndStream()) {
-    DPrintf("CheckChunkStream: TERM repeats frames without delay too often");
+    DPrintf("CheckChunkStream: TERM repeats frames without delay too often, or shows a frame after it that "
+            "is not there");
     return kErrBadData;
   }
   if (kind) *kind = found;
