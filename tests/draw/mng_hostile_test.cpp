@@ -183,6 +183,16 @@ TEST_F(MNGImageTest, HostileStreams) {
        MngOf(2, 2, 0x0B, kFrame + kTermShowFirst + FramDelay(10)), kErrIO},
       {"TERM of the action alone, showing the first frame after it, none following",
        MngOf(2, 2, 0x0B, kFrame + Chunk("TERM", std::string(1, 2))), kErrIO},
+      {"TERM showing the first frame after it, frames without a wait following",
+       MngOf(2, 2, 0x0B, kTermShowFirst + FramingMode(5, 20) + ImageChunks(2, 2, kRed)), kErrIO},
+      {"TERM repeating 5 times, then showing the first frame after it, none following",
+       MngOf(2, 2, 0x0B, kFrame + Chunk("TERM", std::string{3, 2} + Be32(0) + Be32(5))), kErrIO},
+      {"TERM repeating 5 times, then showing the first frame after it",
+       MngOf(2, 2, 0x0B, Chunk("TERM", std::string{3, 2} + Be32(0) + Be32(5)) + kFrame), kErrNone},
+      // The chunk check lets it by; libmng refuses a TERM that repeats
+      // without the fields for it.
+      {"TERM repeating, its after-action alone", MngOf(2, 2, 0x0B, kFrame + Chunk("TERM", std::string{3, 2})),
+       kErrIO},
       {"TERM showing the first frame after it", MngOf(2, 2, 0x0B, kTermShowFirst + kFrame), kErrNone},
       {"TERM showing the first frame after it, a shown object following",
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + kTermShowFirst + Show(1, 1)), kErrNone},

@@ -48,7 +48,9 @@ bool EndsStream(int32 kind, const uInt8 *type) {
 // after the first that does not switch to mode 1 or 3, and in any other
 // mode never. A wait with a positive delay paces the loops it is in.
 // TERM restarts the stream after itself with at least its own delay, so
-// its repetitions are paced when something after it waits.
+// its repetitions are paced when something after it waits. Showing the
+// first frame after itself (action 2, or action 3's after-action 2), it
+// goes back there for ever, and only the waits after it pace that.
 class MNGRepeats {
  public:
   // A LOOP chunk of the given data: false when it is refused.
@@ -106,27 +108,29 @@ class MNGRepeats {
     }
   }
   void Image() {
-    shownAfterTerm_ = true;
     const uInt32 delay = DelayInForce();
     nextSet_ = false;
     for (int32 i = 0; i < depth_; ++i) loops_[i].sawImage = true;
     if (mode_ == 1 || mode_ == 3) Wait(delay);
   }
   void Term(const uInt8 *data, uInt32 length) {
-    // Showing the first frame after TERM (action 2), libmng goes back to
-    // the chunk after TERM for ever while no frame follows it.
-    termShowsFirst_ = length >= 1 && data[0] == kTermShowFirst;
-    shownAfterTerm_ = false;
-    if (length >= kTermFields && data[0] == kTermRepeat) {
+    const uInt8 action = length ? data[0] : 0;
+    const bool full = length >= kTermFields;
+    termSeen_ = true;
+    // Showing the first frame after TERM (action 2, or action 3's
+    // after-action 2 once its repetitions are over), libmng goes back to
+    // the chunk after TERM for ever, TERM's delay left out.
+    foreverAfterTerm_ = action == kTermShowFirst || (action == kTermRepeat && full && data[1] == kTermShowFirst);
+    if (full && action == kTermRepeat) {
       termRepeats_ = true;
       termDelay_ = ChunkWord(data + 2);
       termIterations_ = ChunkWord(data + 6);
     }
   }
   // At the end of the stream: false when TERM repeats frames without
-  // delay too often, or shows the first frame after it and none follows.
+  // delay too often, or for ever.
   bool EndStream() const {
-    if (termShowsFirst_ && !shownAfterTerm_) return false;
+    if (foreverAfterTerm_ && !pacedAfterTerm_) return false;
     return !termRepeats_ || termIterations_ <= kMaxUnpacedIterations || pacedAfterTerm_ ||
            (termDelay_ && waitsAfterTerm_);
   }
@@ -145,9 +149,9 @@ class MNGRepeats {
   uInt32 DelayInForce() const { return nextSet_ ? nextDelay_ : defaultDelay_; }
   // A point where libmng waits for the delay.
   void Wait(uInt32 delay) {
-    if (termRepeats_) waitsAfterTerm_ = true;
+    if (termSeen_) waitsAfterTerm_ = true;
     if (!delay) return;
-    if (termRepeats_) pacedAfterTerm_ = true;
+    if (termSeen_) pacedAfterTerm_ = true;
     for (int32 i = 0; i < depth_; ++i) loops_[i].paced = true;
   }
   Loop loops_[kMaxLoopDepth] = {};
@@ -156,8 +160,8 @@ class MNGRepeats {
   uInt32 defaultDelay_ = 1, nextDelay_ = 0;
   uInt8 mode_ = 1;
   bool nextSet_ = false, frameStarted_ = false;
-  bool termRepeats_ = false, waitsAfterTerm_ = false, pacedAfterTerm_ = false;
-  bool termShowsFirst_ = false, shownAfterTerm_ = false;
+  bool termSeen_ = false, termRepeats_ = false, foreverAfterTerm_ = false;
+  bool waitsAfterTerm_ = false, pacedAfterTerm_ = false;
   uInt32 termDelay_ = 0, termIterations_ = 0;
 };
 
@@ -294,8 +298,7 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
     if (EndsStream(found, type)) break;  // what follows is not the stream's
   }
   if (found == kChunkStreamMNG && !repeats.EndStream()) {
-    DPrintf("CheckChunkStream: TERM repeats frames without delay too often, or shows a frame after it that "
-            "is not there");
+    DPrintf("CheckChunkStream: TERM repeats frames without delay too often or for ever");
     return kErrBadData;
   }
   if (kind) *kind = found;
