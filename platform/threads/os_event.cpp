@@ -24,9 +24,16 @@
 // then looks at the word. A setter that read the count but still found no
 // eventfd swapped the word before the eventfd was published, so the
 // poller's first look finds the signal.
+//
+// The waiter a set wakes may close the event at once (a lock's waiter that
+// takes the lock and disposes of it), while the setter still reads the
+// counts and writes the eventfd. So a set counts itself in setting before
+// it swaps the word and uncounts itself after its last look at the event,
+// and a close waits until no set is under way.
 #include "platform/threads/os_event.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -44,6 +51,7 @@ struct OsEvent {
   int32_t sleepers;   // waiters in a futex wait on the word
   int32_t pollers;    // waiters polling fd
   int fd;             // an eventfd, written on a set while pollers are counted; -1 until a poller needs it
+  int32_t setting;    // sets under way, which a close waits for
 };
 
 namespace {
@@ -190,20 +198,22 @@ WaitResult PollMany(OsEvent *const *events, int count, const QueueWatch *queue, 
 }  // namespace
 
 OsEvent *OsEventCreate(bool signalled) {
-  OsEvent *event = new (std::nothrow) OsEvent{signalled ? 1 : 0, 0, 0, -1};
+  OsEvent *event = new (std::nothrow) OsEvent{signalled ? 1 : 0, 0, 0, -1, 0};
   if (!event) errno = ENOMEM;
   return event;
 }
 
 bool OsEventClose(OsEvent *event) {
   if (!event) return false;
+  while (__atomic_load_n(&event->setting, __ATOMIC_ACQUIRE) != 0) sched_yield();
   const bool ok = event->fd < 0 || close(event->fd) == 0;
   delete event;
   return ok;
 }
 
-bool OsEventSet(OsEvent *event) {
-  if (!event) return false;
+namespace {
+// OsEventSet's work, counted in setting by the caller.
+bool Set(OsEvent *event) {
   if (__atomic_exchange_n(&event->signalled, 1, __ATOMIC_SEQ_CST) != 0) return true;  // already set
   if (__atomic_load_n(&event->sleepers, __ATOMIC_SEQ_CST) > 0) FutexWakeOne(&event->signalled);
   if (__atomic_load_n(&event->pollers, __ATOMIC_SEQ_CST) > 0) {
@@ -219,6 +229,15 @@ bool OsEventSet(OsEvent *event) {
     }
   }
   return true;
+}
+}  // namespace
+
+bool OsEventSet(OsEvent *event) {
+  if (!event) return false;
+  Count(&event->setting, 1);
+  const bool ok = Set(event);
+  __atomic_sub_fetch(&event->setting, 1, __ATOMIC_RELEASE);
+  return ok;
 }
 
 bool OsEventTake(OsEvent *event) { return event && TryTake(event); }

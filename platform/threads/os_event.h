@@ -9,7 +9,9 @@ struct OsEvent;
 
 // Creates an auto-reset event, signalled or not. NULL when out of descriptors.
 [[nodiscard]] OsEvent *OsEventCreate(bool signalled);
-// Returns false when the descriptor could not be closed.
+// Closes the event once a set under way on another thread is done (the
+// waiter it woke may close the event at once). Returns false when the
+// descriptor could not be closed.
 bool OsEventClose(OsEvent *event);
 // Signals the event: one waiter (or the next wait) passes, then it resets.
 bool OsEventSet(OsEvent *event);

@@ -138,6 +138,33 @@ TEST_F(OsEventTest, SleeperAndPollerShareAnEvent) {
   EXPECT_EQ(Wait(own, 0), WaitResult::kTimeout);
 }
 
+// The waiter a set wakes may close the event at once, as a lock's waiter
+// does that takes the lock and disposes of it, while the set still looks
+// at the event (a futex sleeper's wake; a poller's eventfd, written after
+// the counts are read). Rounds of both kinds: the sanitizer build reports
+// a set that reads or writes the event after its close.
+TEST_F(OsEventTest, AWaiterMayCloseTheEventThatWokeIt) {
+  constexpr int kRounds = 300;
+  OsEvent *other = Make(false);
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    OsEvent *e = platform::OsEventCreate(false);
+    ASSERT_NE(e, nullptr);
+    const bool polls = round % 2 != 0;
+    std::atomic<int> result{-1};
+    std::atomic<bool> closed{false};
+    std::thread waiter([&] {
+      OsEvent *both[2] = {e, other};
+      result = int(polls ? platform::OsWaitAny(both, 2, 20000, false, nullptr) : Wait(e, 20000));
+      closed = platform::OsEventClose(e);
+    });
+    EXPECT_TRUE(platform::OsEventSet(e));
+    waiter.join();
+    EXPECT_EQ(result.load(), int(WaitResult::kSignalled));
+    EXPECT_TRUE(closed.load());
+  }
+}
+
 // The process's open descriptors.
 long OpenDescriptors() {
   std::error_code error;
