@@ -63,6 +63,7 @@ bool SmallImages(const std::vector<uint8_t> &block) {
       // A loop for ever (or of no count) is not walked as it reads.
       const uint32_t word = Word(type + 5);
       const uint64_t count = word == 0 || word == 0x7FFFFFFF ? 1 : word;
+      // Held to the budget: past it, any image inside is left out anyway.
       iterations[depth + 1] = std::min<uint64_t>(iterations[depth] * count, kMostLoopedImageBytes);
       ++depth;
     }

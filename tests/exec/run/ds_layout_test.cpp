@@ -776,6 +776,10 @@ TEST_F(DSLayoutTest, HandWrittenTypeMapsAndEntriesAreSetUpOrRefused) {
        "data controller 1 of the data space has handles among its buffers", false},
       {"a string's buffers typed as bytes", map(0xB6, kUntypedStringRecord, kListsBlock), kControllers, 3, 0,
        "data controller 1 of the data space has a buffer its type map does not type as its value", false},
+      {"a string record moved as four bytes", map(0xCC, kStringRecord, kListsBlock), kControllers, 3, 3,
+       "data controller 1 of the data space names a copy routine that does not fit its value's type", false},
+      {"an I32 record copied as a string handle", map(0xB8, kI32Record, kListsBlock), kControllers, 3, 7,
+       "data controller 1 of the data space names a copy routine that does not fit its value's type", false},
       {"the record of the first entry", map(0xB8, kI32Record, kListsBlock), kControllers, 2, 3,
        "data controller 1 of the data space has the transfer record of an earlier data controller", false},
       // A layout block of 193 bytes puts the byte record at 529; the data
