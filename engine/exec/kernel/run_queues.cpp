@@ -22,6 +22,8 @@
 // the element cannot run before its clump returns, and the dispatch loop
 // then takes it at its next dequeue, or wakes a thread for it when it
 // does not dequeue next.
+#include <algorithm>
+
 #include "exec/kernel/exec_internal.h"
 #include "zr/debug.h"
 #include "zr/occurrences.h"
@@ -39,6 +41,35 @@ void ServiceBeforeDequeue(PrEQ *preq, int32 list) {
 
 // The element whose clump this thread's dispatch loop runs, and its queue.
 constinit thread_local RunningElement tRunning = {nullptr, nullptr, false};
+
+// An execution thread that runs out of work spins a moment on its wake
+// event before it sleeps: clumps that answer each other across execution
+// systems (occurrences, notifiers, queues) mostly answer within a few
+// microseconds, and a spin that sees the answer saves this thread's sleep
+// and its waker's wake-up call, each of which costs more than the spin.
+// A spin that saw nothing (the partner needs this very processor, or no
+// answer is coming) makes the next waits sleep at once: 1, 2, 4 ... up to
+// kMostSleepsAfterSpin of them, so that an idle thread, or one that
+// shares its processor with its partner, seldom spins.
+constexpr int32 kWakeSpinNs = 20000;
+constexpr int32 kMostSleepsAfterSpin = 16;
+constinit thread_local int32 tSleepsBeforeSpin = 0;
+constinit thread_local int32 tSleepsAfterFailedSpin = 0;
+
+void WaitForWork(ThEvent *wake) {
+  if (tSleepsBeforeSpin > 0) {
+    --tSleepsBeforeSpin;
+    ThEventWait(wake);
+    return;
+  }
+  if (ThEventWaitSpinning(wake, kWakeSpinNs)) {
+    tSleepsAfterFailedSpin = 0;
+    return;
+  }
+  tSleepsAfterFailedSpin =
+      tSleepsAfterFailedSpin == 0 ? 1 : std::min(tSleepsAfterFailedSpin * 2, kMostSleepsAfterSpin);
+  tSleepsBeforeSpin = tSleepsAfterFailedSpin;
+}
 }  // namespace
 
 RunningElement EnterRunningElement(PrEQ *preq, QE *qe) {
@@ -125,11 +156,11 @@ QE *DeqExecQ(PrEQ *preq, int32 wait, ExecCtx *ctx) {
     ThMutexRelease(preq->lock);
     if (!mustWait) break;
     // Only the main thread has messages to pump while it waits; another
-    // thread waits on its event alone, without reading the clock first.
+    // thread waits on its event alone.
     if (ThIsMainThread())
       ThEventWaitPumping(ctx->wakeEvent, ctx->yieldMode);
     else
-      ThEventWait(ctx->wakeEvent);
+      WaitForWork(ctx->wakeEvent);
     ServiceBeforeDequeue(preq, ctx->threadIndex);
   }
   // Work is left and others wait for it: pass the wake-up on.

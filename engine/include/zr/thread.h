@@ -65,6 +65,10 @@ ZR_EXPORT Bool32 ThEventWaitPumping(ThEvent *e, int32 messages);
 // thread's messages do not. For waits that must last while the main thread
 // has messages pending, which would end every ThEventWaitTimed at once.
 Bool32 ThEventWaitTimedAlone(ThEvent *e, int32 ms);
+// ThEventWait for a signal expected within moments: the caller first
+// spins on e for up to spinNs nanoseconds, then sleeps as ThEventWait
+// does. True when the spin took the signal, false when the wait slept.
+Bool32 ThEventWaitSpinning(ThEvent *e, int32 spinNs);
 
 // Timed events.
 ZR_EXPORT [[nodiscard]] MgErr ThTmoEventCreate(ThTmoEvent **out, int32 signalled);

@@ -10,8 +10,10 @@
 // counted itself first, so the signaller sets the OS event, and the sleep
 // returns at once. A stale OS signal only costs one extra try.
 #include <cerrno>
+#include <cstdint>
 
 #include "manager/threads/thread_internal.h"
+#include "platform/time/clock.h"
 #include "zr/debug.h"
 #include "zr/events.h"
 #include "zr/memory.h"
@@ -61,14 +63,48 @@ void ThEventDestroy(ThEvent *e) {
   DSDisposePtr(reinterpret_cast<UPtr>(e));
 }
 
-void ThEventWait(ThEvent *e) {
-  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWait()");
-  AddWaiter(e, 1);
+namespace {
+// Sleeps until the caller, counted as a waiter, takes e.
+void SleepUntilTaken(ThEvent *e) {
   while (!TryTake(e)) {
     if (platform::OsWaitAny(&e->os, 1, -1, false, nullptr) != platform::WaitResult::kSignalled)
       DAbort("Wait for single object failed");
   }
+}
+
+// Spins until the caller, counted as a waiter, takes e or spinNs have
+// passed. The bit is read before it is tried, so the spin only reads the
+// event's line until the signaller writes it; the clock is read every 32
+// rounds. A signal taken here leaves the OS event set when the signaller
+// saw the waiter counted: a stale signal, which costs the next sleep one
+// extra try.
+bool SpinUntilTaken(ThEvent *e, int32 spinNs) {
+  const int64_t until = platform::MonotonicNanoseconds() + spinNs;
+  for (uInt32 round = 1;; ++round) {
+    if ((__atomic_load_n(&e->lock, __ATOMIC_RELAXED) & kLockBit) == 0 && TryTake(e)) return true;
+    __builtin_ia32_pause();
+    if (round % 32 == 0 && platform::MonotonicNanoseconds() >= until) return false;
+  }
+}
+}  // namespace
+
+void ThEventWait(ThEvent *e) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWait()");
+  AddWaiter(e, 1);
+  SleepUntilTaken(e);
   AddWaiter(e, -1);
+}
+
+// The spinning waiter is counted as a waiter from the start, so that a
+// signaller that finds it counts the signal as one that released a waiter
+// (and wakes no other thread in its place).
+Bool32 ThEventWaitSpinning(ThEvent *e, int32 spinNs) {
+  if (!GoodEvent(e)) DAbort("Bad ThEvent in ThEventWaitSpinning()");
+  AddWaiter(e, 1);
+  const bool spun = SpinUntilTaken(e, spinNs);
+  if (!spun) SleepUntilTaken(e);
+  AddWaiter(e, -1);
+  return spun;
 }
 
 Bool32 ThEventSignal(ThEvent *e) {

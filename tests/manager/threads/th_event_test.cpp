@@ -1,5 +1,5 @@
-// Thread events: the lock-bit state, waking waiters, timed waits and the
-// main thread's extra wake-ups, and bad records.
+// Thread events: the lock-bit state, waking waiters, spinning and timed
+// waits and the main thread's extra wake-ups, and bad records.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -119,6 +119,52 @@ TEST_F(ThEventTest, EachSignalReleasesOneWaiter) {
     EXPECT_EQ(through.load(), i);
   }
   for (auto &w : waiters) w.join();
+}
+
+// A spinning wait counts itself a waiter from the start: the signal that
+// finds it spinning is one that released a waiter, and the spin takes it.
+// The OS signal this leaves set must not let the next wait through before
+// its own signal.
+TEST_F(ThEventTest, SpinningWaitTakesTheSignalThatComesWhileItSpins) {
+  ThEvent *e = Make(0);
+  constexpr int32 kLongSpinNs = 1'000'000'000;
+  std::atomic<int> spun{-1};
+  std::thread spinner([&] { spun = ThEventWaitSpinning(e, kLongSpinNs) ? 1 : 0; });
+  while (__atomic_load_n(&e->waiters, __ATOMIC_SEQ_CST) == 0) std::this_thread::yield();
+  EXPECT_TRUE(ThEventSignal(e));
+  spinner.join();
+  EXPECT_EQ(spun.load(), 1);
+  EXPECT_EQ(e->waiters, 0);
+  EXPECT_EQ(e->lock & 1, 1);
+
+  std::atomic<bool> passed{false};
+  std::thread sleeper([&] {
+    ThEventWait(e);
+    passed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(passed) << "a wait passed on the OS signal left by the spin";
+  EXPECT_TRUE(ThEventSignal(e));
+  sleeper.join();
+  EXPECT_TRUE(passed);
+}
+
+// A signal that came before the wait is taken by the spin at once; a
+// spin that sees none sleeps until the signal, and says it slept.
+TEST_F(ThEventTest, SpinningWaitSleepsWhenNoSignalComesInTime) {
+  ThEvent *e = Make(0);
+  EXPECT_FALSE(ThEventSignal(e));
+  EXPECT_TRUE(ThEventWaitSpinning(e, 0));
+
+  std::atomic<int> spun{-1};
+  std::thread waiter([&] { spun = ThEventWaitSpinning(e, 1000) ? 1 : 0; });
+  while (__atomic_load_n(&e->waiters, __ATOMIC_SEQ_CST) == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(spun.load(), -1) << "the wait ended without a signal";
+  EXPECT_TRUE(ThEventSignal(e));
+  waiter.join();
+  EXPECT_EQ(spun.load(), 0);
+  EXPECT_EQ(e->waiters, 0);
 }
 
 // On the main thread the main loop's wake event ends a wait, with 0.
@@ -252,5 +298,6 @@ TEST_F(ThEventTest, WrongTagInWaitOrSignalAborts) {
   EXPECT_EXIT(ThEventWaitTimed(&fake, 0), ::testing::ExitedWithCode(1), "Bad ThEvent");
   EXPECT_EXIT(ThEventWaitPumping(&fake, 0), ::testing::ExitedWithCode(1), "Bad ThEvent");
   EXPECT_EXIT(ThEventWaitTimedAlone(&fake, 0), ::testing::ExitedWithCode(1), "Bad ThEvent");
+  EXPECT_EXIT(ThEventWaitSpinning(&fake, 0), ::testing::ExitedWithCode(1), "Bad ThEvent");
 }
 }  // namespace
