@@ -68,6 +68,14 @@ std::string HugeImage(uint32_t width, uint32_t height) {
   return Chunk("IHDR", Be32(width) + Be32(height) + std::string{8, 6, 0, 0, 0});
 }
 
+// A BASI of the given size, with IDAT and IEND of a 2 x 2 image: a basis
+// object declares its size as IHDR does.
+std::string BasisImage(uint32_t width, uint32_t height) {
+  constexpr size_t kIhdrChunk = 12 + 13;
+  return Chunk("BASI", Be32(width) + Be32(height) + std::string{8, 6, 0, 0, 0}) +
+         ImageChunks(2, 2, Pixels(4, 0xFF0000FF)).substr(kIhdrChunk);
+}
+
 struct HostileCase {
   const char *what;
   std::string stream;
@@ -97,6 +105,10 @@ TEST_F(MNGImageTest, HostileStreams) {
        kErrIO},
       {"a frame wider than the widest side", MngOf(2, 2, 0x0B, FramDelay(100) + HugeImage(40000, 1)), kErrIO},
       {"a frame of zero height", MngOf(2, 2, 0x0B, FramDelay(100) + HugeImage(2, 0)), kErrIO},
+      {"a basis object of 2 x 2", MngOf(2, 2, 0x0B, FramDelay(100) + BasisImage(2, 2)), kErrNone},
+      {"a basis object 2^27 wide and of zero height (rows of 872 MB)",
+       MngOf(2, 2, 0x0B, FramDelay(100) + BasisImage(0x0D000000, 0)), kErrIO},
+      {"a basis object wider than the widest side", MngOf(2, 2, 0x0B, FramDelay(100) + BasisImage(40000, 1)), kErrIO},
       // No MEND.
       {"no MEND", Without(good, 12), kErrIO},
       {"no MEND and the last image cut short", Without(good, 12 + 12 + 10), kErrIO},

@@ -16,12 +16,16 @@ constexpr uInt8 kPNGSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}
 constexpr uInt8 kMNGSignature[8] = {0x8A, 'M', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr uInt8 kJNGSignature[8] = {0x8B, 'J', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr size_t kChunkFrame = 12;  // length, type and CRC around the data
-constexpr uInt32 kHeaderSizes = 8;  // width and height, the first words of IHDR, JHDR and MHDR
+constexpr uInt32 kHeaderSizes = 8;  // width and height, the first words of IHDR, JHDR, MHDR and BASI
 
 uInt32 ChunkWord(const uInt8 *p) { return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3]; }
 
+// The chunks that declare an image's or a frame's size: an MNG's BASI
+// defines an image as IHDR does, and the decoder makes its rows at that
+// size.
 bool IsHeaderChunk(const uInt8 *type) {
-  return !std::memcmp(type, "IHDR", 4) || !std::memcmp(type, "JHDR", 4) || !std::memcmp(type, "MHDR", 4);
+  return !std::memcmp(type, "IHDR", 4) || !std::memcmp(type, "JHDR", 4) || !std::memcmp(type, "MHDR", 4) ||
+         !std::memcmp(type, "BASI", 4);
 }
 
 // IEND ends a PNG or JNG; MEND an MNG (whose embedded images have IENDs).
