@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -157,8 +158,13 @@ void ReadStream(const uint8_t *bytes, size_t size) {
   const std::string sent(reinterpret_cast<const char *>(ops + 2 * reads), size - 1 - 2 * size_t(reads));
   if (!sent.empty()) {
     if (send(net.peer, sent.data(), sent.size(), MSG_NOSIGNAL) != ssize_t(sent.size())) return;
+    // libFuzzer's alarm (a per-input time-out) may interrupt the wait:
+    // it is waited again.
     pollfd ready{net.socket, POLLIN, 0};
-    if (poll(&ready, 1, 10000) != 1) CheckFailed("sent bytes do not arrive", "");
+    int polled;
+    while ((polled = poll(&ready, 1, 10000)) < 0 && errno == EINTR) {
+    }
+    if (polled != 1) CheckFailed("sent bytes do not arrive", "");
   }
   std::string received;
   for (int32 i = 0; i < reads; ++i) {
