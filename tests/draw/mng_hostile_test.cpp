@@ -106,7 +106,7 @@ TEST_F(MNGImageTest, HostileStreams) {
       {"a frame wider than the widest side", MngOf(2, 2, 0x0B, FramDelay(100) + HugeImage(40000, 1)), kErrIO},
       {"a frame of zero height", MngOf(2, 2, 0x0B, FramDelay(100) + HugeImage(2, 0)), kErrIO},
       {"a basis object of 2 x 2", MngOf(2, 2, 0x0B, FramDelay(100) + BasisImage(2, 2)), kErrNone},
-      {"a basis object 2^27 wide and of zero height (rows of 872 MB)",
+      {"a basis object 218103808 wide and of zero height (rows of 872 MB)",
        MngOf(2, 2, 0x0B, FramDelay(100) + BasisImage(0x0D000000, 0)), kErrIO},
       {"a basis object wider than the widest side", MngOf(2, 2, 0x0B, FramDelay(100) + BasisImage(40000, 1)), kErrIO},
       // No MEND.

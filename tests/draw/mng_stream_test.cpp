@@ -289,6 +289,16 @@ TEST(PNGChunkCheck, TableOfStreams) {
       {"MHDR huge", kMNGSignature + Mhdr(100000, 100000, 1), 74, 0},
       {"MHDR zero", kMNGSignature + Mhdr(0, 5, 1), 74, 0},
       {"IHDR inside an MNG", kMNGSignature + Mhdr(4, 4, 1) + Ihdr(1, 70000), 74, 0},
+      // A BASI written out byte by byte: length 13, the type, width and
+      // height, depth 8, RGBA, compression, filter, interlace, a CRC that
+      // the check does not read.
+      {"BASI 2 x 2", kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x0D" "BASI" "\0\0\0\x02" "\0\0\0\x02"
+                                                                  "\x08\x06\0\0\0" "\0\0\0\0", 25),
+       0, kChunkStreamMNG},
+      {"BASI 218103808 wide and of zero height",
+       kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x0D" "BASI" "\x0D\0\0\0" "\0\0\0\0"
+                                                   "\x08\x06\0\0\0" "\0\0\0\0", 25),
+       74, 0},
       {"JHDR huge", std::string("\x8bJNG\r\n\x1a\n", 8) + Chunk("JHDR", Be32(1) + Be32(0x7FFFFFFF)), 74, 0},
       {"most chunks", manyChunks.substr(0, manyChunks.size() - 12), 0, kChunkStreamPNG},
       {"one chunk too many", manyChunks, 74, 0},

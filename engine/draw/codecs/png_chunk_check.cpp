@@ -20,14 +20,6 @@ constexpr uInt32 kHeaderSizes = 8;  // width and height, the first words of IHDR
 
 uInt32 ChunkWord(const uInt8 *p) { return uInt32(p[0]) << 24 | uInt32(p[1]) << 16 | uInt32(p[2]) << 8 | p[3]; }
 
-// The chunks that declare an image's or a frame's size: an MNG's BASI
-// defines an image as IHDR does, and the decoder makes its rows at that
-// size.
-bool IsHeaderChunk(const uInt8 *type) {
-  return !std::memcmp(type, "IHDR", 4) || !std::memcmp(type, "JHDR", 4) || !std::memcmp(type, "MHDR", 4) ||
-         !std::memcmp(type, "BASI", 4);
-}
-
 // IEND ends a PNG or JNG; MEND an MNG (whose embedded images have IENDs).
 bool EndsStream(int32 kind, const uInt8 *type) {
   return !std::memcmp(type, kind == kChunkStreamMNG ? "MEND" : "IEND", 4);
@@ -223,6 +215,11 @@ class MNGObjects {
 };
 
 bool IsImage(const uInt8 *type) { return Is(type, "IHDR") || Is(type, "JHDR") || Is(type, "BASI"); }
+
+// The chunks that declare an image's or a frame's size, which the
+// decoders make their buffers of: an image's header (an MNG's BASI defines
+// an image as IHDR does) or an MNG's.
+bool IsHeaderChunk(const uInt8 *type) { return IsImage(type) || Is(type, "MHDR"); }
 
 // Follows one MNG chunk's part in the objects and repetitions: false when
 // it is refused.
