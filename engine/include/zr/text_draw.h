@@ -56,11 +56,13 @@ void TXDrawLinePiece(TextRecHandle record, const LineEntry *line, int32 lineTop,
 
 // Rotated text. work is the box in the text's own orientation, real the
 // box on the port (work turned a quarter about its centre). Prepare makes
-// the two pixmaps (pass 1), puts what the port shows under real into the
-// text-shaped one for transparent text, and opens it as the port: 0; 1
-// for rects that are not each other turned; 2 when a pixmap cannot be
-// had (nothing is drawn then). Finish closes it, turns its pixels into
-// the screen-shaped pixmap and draws that at real. Under the panel-image
+// the two pixmaps (pass 1) of the part of real that the port's clip shows
+// and of the part of work that turns onto it, puts what the port shows
+// there into the text-shaped one for transparent text, and opens it as
+// the port: 0; 1 for rects that are not each other turned; 2 when nothing
+// of real shows or a pixmap cannot be had (nothing is drawn then).
+// Finish closes it, turns its pixels into the screen-shaped pixmap and
+// draws that over the shown part of real. Under the panel-image
 // export mode the second pass of transparent text draws into the 1-bit
 // masks instead, and finishing it draws the pixmap through the mask.
 [[nodiscard]] MgErr TXRotatePrepare(const Rect *work, const Rect *real, int32 pass, Bool32 transparent,

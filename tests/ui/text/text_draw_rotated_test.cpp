@@ -1,5 +1,6 @@
 // Text turned a quarter through off-screen pixmaps: boxes both ways, a
-// transparent one over what the port already shows, and the pixel turning
+// transparent one over what the port already shows, boxes the clip cuts,
+// and the pixel turning
 // itself at every depth against a turn written here.
 #include <set>
 #include <vector>
@@ -110,6 +111,131 @@ TEST_F(TextDrawTest, TransparentRotatedTextKeepsThePatternUnderIt) {
       ............
       gggggggggggg
   )"));
+}
+
+// Only the part of a rotated box that the port's clip shows is turned and
+// drawn: the clip cuts the box on one side across and on two sides along,
+// and what shows is the matching part of the whole box's drawing (the
+// pictures above), green or the stripes beyond it.
+TEST_F(TextDrawTest, RotatedBoxesDrawOnlyWhatTheClipShows) {
+  const struct {
+    const char *name;
+    uInt32 mode;
+    DColor background;
+    Rect clip;
+    const char *picture;
+  } cases[] = {
+      {"clockwise, cut at the left, top and bottom", kTextModeRotatedCW, kWhite, Device(3, 4, 12, 14), R"(
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          ggg####...gg
+          ggg.......gg
+          ggg######.gg
+          ggg..#..#.gg
+          ggg..#..#.gg
+          ggg..#..#.gg
+          ggg##.##..gg
+          ggg.......gg
+          ggg.......gg
+          ggg.......gg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+      )"},
+      {"counter-clockwise, cut at the right, top and bottom", kTextModeRotatedCCW, kWhite, Device(0, 8, 7, 18), R"(
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          .......ggggg
+          ..##.##ggggg
+          .#..#..ggggg
+          .#..#..ggggg
+          .#..#..ggggg
+          .######ggggg
+          .......ggggg
+          ...####ggggg
+          ..#..#.ggggg
+          .#...#.ggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+      )"},
+      {"transparent, clockwise, over stripes", kTextModeRotatedCW, kDTransparent, Device(3, 4, 12, 14), R"(
+          ............
+          gggggggggggg
+          ............
+          gggggggggggg
+          ...####.....
+          gggggggggggg
+          ...######...
+          ggggg#gg#ggg
+          .....#..#...
+          ggggg#gg#ggg
+          ...##.##....
+          gggggggggggg
+          ............
+          gggggggggggg
+          ............
+          gggggggggggg
+          ............
+          gggggggggggg
+          ............
+          gggggggggggg
+          ............
+          gggggggggggg
+      )"},
+      {"nothing shows", kTextModeRotatedCW, kWhite, Device(10, 0, 12, 22), R"(
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+          gggggggggggg
+      )"},
+  };
+  Rect whole{};
+  DGetClipRect(&whole);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.background == kDTransparent)
+      for (int y = 0; y < 22; ++y) FillDevice(0, y, 12, 1, y % 2 ? kGreen : kWhite);
+    else
+      FillDevice(0, 0, 12, 22, kGreen);
+    DSetClipRect(&c.clip);
+    const Rect box = Device(0, 0, 10, 20);
+    TBox(&box, c.mode, Bytes("AB"), 2, font_, kBlack, c.background, kBlack, kWhite);
+    DSetClipRect(&whole);
+    EXPECT_TRUE(Matches(c.name, 12, 22, kInk, c.picture));
+  }
 }
 
 // Rects that are not each other turned are refused before anything is

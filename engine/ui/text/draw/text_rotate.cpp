@@ -8,6 +8,9 @@
 // pass draws transparent text into 1-bit masks of the same two shapes, so
 // that the turned pixmap is drawn through the turned mask.
 //
+// Only the part of the box that the port's clip shows is turned: the
+// pixmaps are that part and the part of the work rect that turns onto
+// it, so a long rotated label in a small port costs what shows of it.
 // The pixmaps are the text manager's: made again for every rotated
 // drawing and kept until the next one.
 #include "draw/draw_services.h"
@@ -22,6 +25,7 @@ struct RotationState {
   ImageID screenPixmap = 0;  // the real rect: the turned pixels
   ImageID textMask = 0;      // 1-bit masks, only under the panel-image export mode
   ImageID screenMask = 0;
+  Rect shown{};           // the part of the real rect the pixmaps hold
   ImagePortSave saved{};  // the caller's port while a pixmap is open
 };
 RotationState gRotation;
@@ -35,13 +39,26 @@ void ReleaseImage(ImageID *image) {
 
 bool MaskPass(int32 pass) { return pass == 2 && IGetExportMode() == kExportPanelImage; }
 
-// Puts the port's pixels under the real rect into the text-shaped pixmap,
-// turned into the text's orientation.
-bool CopyUnderText(const Rect &real, Bool32 clockwise) {
+// The part of the work rect whose pixels turn onto the shown part of the
+// real rect. A work pixel (x, y) of a w x h work rect lands on (h-1-y, x)
+// of the real rect turning clockwise, on (y, w-1-x) counter-clockwise.
+Rect WorkPartOf(const Rect &work, const Rect &real, const Rect &shown, bool clockwise) {
+  const int32 w = RectWidth(&work), h = RectHeight(&work);
+  const int32 x0 = shown.left - real.left, x1 = shown.right - real.left;
+  const int32 y0 = shown.top - real.top, y1 = shown.bottom - real.top;
+  if (clockwise)
+    return Rect{int16(work.top + h - x1), int16(work.left + y0), int16(work.top + h - x0), int16(work.left + y1)};
+  return Rect{int16(work.top + x0), int16(work.left + w - y1), int16(work.top + x1), int16(work.left + w - y0)};
+}
+
+// Puts the port's pixels under the shown part of the real rect into the
+// text-shaped pixmap, turned into the text's orientation.
+bool CopyUnderText(Bool32 clockwise) {
   const ImageID port = gPort.image;
+  const Rect &shown = gRotation.shown;
   ImagePortSave saved{};
   IOpen(gRotation.screenPixmap, &saved);
-  (void)IDraw(port, &real, &real, kBlack, kWhite, kBlack, kWhite);
+  (void)IDraw(port, &shown, &shown, kBlack, kWhite, kBlack, kWhite);
   (void)IClose(gRotation.screenPixmap, &saved);
   return TXRotateBits(gRotation.screenPixmap, gRotation.textPixmap, !clockwise) == kErrNone;
 }
@@ -58,16 +75,19 @@ MgErr TXRotatePrepare(const Rect *work, const Rect *real, int32 pass, Bool32 tra
   if (pass == 1) {
     ReleaseImage(&gRotation.textPixmap);
     ReleaseImage(&gRotation.screenPixmap);
-    if (ICreatePixmap(window, work, 0, &gRotation.textPixmap, 0) != kErrNone ||
-        ICreatePixmap(window, real, 0, &gRotation.screenPixmap, 0) != kErrNone) {
+    Rect &shown = gRotation.shown;
+    if (!DSectRect(real, &gPort.clipRect, &shown)) return 2;  // nothing of it shows
+    const Rect workPart = WorkPartOf(*work, *real, shown, clockwise);
+    if (ICreatePixmap(window, &workPart, 0, &gRotation.textPixmap, 0) != kErrNone ||
+        ICreatePixmap(window, &shown, 0, &gRotation.screenPixmap, 0) != kErrNone) {
       ReleaseImage(&gRotation.textPixmap);
       return 2;
     }
     if (exporting) {
       ReleaseImage(&gRotation.textMask);
       ReleaseImage(&gRotation.screenMask);
-      if (transparent && (ICreatePixmap(window, work, 1, &gRotation.textMask, 0) != kErrNone ||
-                          ICreatePixmap(window, real, 1, &gRotation.screenMask, 0) != kErrNone)) {
+      if (transparent && (ICreatePixmap(window, &workPart, 1, &gRotation.textMask, 0) != kErrNone ||
+                          ICreatePixmap(window, &shown, 1, &gRotation.screenMask, 0) != kErrNone)) {
         ReleaseImage(&gRotation.textMask);
         return 2;
       }
@@ -80,19 +100,20 @@ MgErr TXRotatePrepare(const Rect *work, const Rect *real, int32 pass, Bool32 tra
     if (transparent) IEraseImage(gRotation.textMask);
     return kErrNone;
   }
-  if (transparent && !CopyUnderText(*real, clockwise)) return 2;
+  if (transparent && !CopyUnderText(clockwise)) return 2;
   IOpen(gRotation.textPixmap, &gRotation.saved);
   return kErrNone;
 }
 
-void TXRotateFinish(const Rect *real, Bool32 clockwise, int32 pass) {
+void TXRotateFinish(const Rect *, Bool32 clockwise, int32 pass) {
+  const Rect &shown = gRotation.shown;
   if (MaskPass(pass)) {
     (void)IClose(gRotation.textMask, &gRotation.saved);
     if (TXRotateBits(gRotation.textMask, gRotation.screenMask, clockwise) == kErrNone)
-      (void)IDrawMasked(gRotation.screenPixmap, nullptr, real, kBlack, kWhite, kBlack, kWhite, gRotation.screenMask);
+      (void)IDrawMasked(gRotation.screenPixmap, nullptr, &shown, kBlack, kWhite, kBlack, kWhite, gRotation.screenMask);
     return;
   }
   (void)IClose(gRotation.textPixmap, &gRotation.saved);
   if (TXRotateBits(gRotation.textPixmap, gRotation.screenPixmap, clockwise) == kErrNone)
-    (void)IDraw(gRotation.screenPixmap, nullptr, real, kBlack, kWhite, kBlack, kWhite);
+    (void)IDraw(gRotation.screenPixmap, nullptr, &shown, kBlack, kWhite, kBlack, kWhite);
 }
