@@ -71,6 +71,30 @@ bool WordWithin(UHandle h, const TypeDesc *at, int32 offset, uInt32 *word) {
   return true;
 }
 
+// The offset past the name wrappers of the descriptor at `at` of the
+// handle, each wrapper's header and name length read only inside it: -1
+// when one runs past the end.
+int32 SkipNamesWithin(UHandle h, int32 at) {
+  const int32 size = DSGetHandleSize(h);
+  while (at + 4 <= size && (*h)[at + 2] == TypeCode::NamedType) {
+    if (at + 9 > size) return -1;
+    at += 8 + PStrPaddedSize(*h + at + 8);
+  }
+  return at;
+}
+
+// The 32-bit word at byte 4 of the first element of the handle's
+// descriptor, name wrappers skipped on both, when every byte read on the
+// way lies inside the handle. A descriptor that is sound on its own may
+// still hold no element (a count read from a scalar's body) or wrap its
+// first one past its end.
+bool FirstElementWord(UHandle h, uInt32 *word) {
+  const int32 outer = SkipNamesWithin(h, 0);
+  if (outer < 0 || outer + 6 > DSGetHandleSize(h) || TDCount(*h + outer) < 1) return false;
+  const int32 first = SkipNamesWithin(h, outer + 6);
+  return first >= 0 && WordWithin(h, *h + first, 4, word);
+}
+
 // Step 14: the connector pane, and the type reference of a control or a
 // polymorphic VI.
 bool ReadConnectorPane(Load &load) {
@@ -84,9 +108,7 @@ bool ReadConnectorPane(Load &load) {
     if (!WordWithin(map, *map, 4, &word)) return Fail(kLoadErrConnPane);
     vi->typeRef = word;
   } else if (vi->viFlags2 & kVI2Polymorphic) {
-    if (TDCount(*map) < 1) return Fail(kLoadErrConnPane);
-    const TypeDesc *first = TDPSkipNames(TDPFirstElement(*map));
-    if (!WordWithin(map, first, 4, &word)) return Fail(kLoadErrConnPane);
+    if (!FirstElementWord(map, &word)) return Fail(kLoadErrConnPane);
     vi->typeRef = word;
   }
   return true;

@@ -69,6 +69,14 @@ Bytes WithVersion(uint32_t version) {
   return Minimal().Settings(s).Build();
 }
 
+// A polymorphic VI with the connector pane given: its type reference is
+// read from the pane's first element.
+Bytes PolymorphicWithPane(const Bytes &pane) {
+  VISettings s = NeedsCompiling();
+  s.viFlags2 = kVI2Polymorphic;
+  return Minimal().Settings(s).ConnectorPane(pane).Build();
+}
+
 Bytes CodeForPlatform(const char *platform) {
   Bytes code = vifix::ReturnZeroCode().Build();
   std::copy(platform, platform + 4, code.begin() + 4);
@@ -110,6 +118,17 @@ const Case kCases[] = {
     {"no connector pane", [] { return Minimal().Without("CPTM").Build(); }, 12},
     {"a connector pane that is no descriptor",
      [] { return Minimal().ConnectorPane(Bytes{0x00, 0x07, 0x00, 0x50, 0x00, 0x00, 0x00}).Build(); }, 12},
+    // Sound descriptors each, but none has a first element whose word at
+    // byte 4 lies inside it.
+    {"a polymorphic VI whose connector pane holds no element", [] { return PolymorphicWithPane(kViLoadErrorsEmptyPane); },
+     12},
+    {"a polymorphic VI whose connector pane is a scalar",
+     [] { return PolymorphicWithPane(Bytes{0x00, 0x04, 0x00, 0x03}); }, 12},
+    {"a polymorphic VI whose connector pane is a named scalar",
+     [] { return PolymorphicWithPane(Bytes{0x00, 0x0E, 0x00, 0xF1, 0, 0, 0, 0, 0x01, 'x', 0x00, 0x04, 0x00, 0x03}); },
+     12},
+    {"a polymorphic VI whose first element ends before its word at byte 4",
+     [] { return PolymorphicWithPane(Bytes{0x00, 0x0A, 0x00, 0x50, 0x00, 0x01, 0x00, 0x04, 0x00, 0x03}); }, 12},
     {"a data-space map announced but missing",
      [] { return Minimal().ExplicitPresence(vifix::kHasDataSpaceMap).Build(); }, 14},
     {"a data-space header that is neither 336 bytes nor opaque",

@@ -235,6 +235,47 @@ TEST_F(VILoadTest, ANameDifferingOnlyInCaseIsKept) {
   EXPECT_EQ(vi->modFlags & 0x200u, 0u) << "not renamed";
 }
 
+// The type reference of a polymorphic VI is the 32-bit word at byte 4 of
+// its connector pane's first element, past the name wrappers; that of a
+// control flagged 0x200000 is the pane's second word.
+TEST_F(VILoadTest, ATypeReferenceIsReadFromTheConnectorPane) {
+  const struct {
+    const char *name;
+    uint16_t kind;
+    uint32_t viFlags, viFlags2;
+    Bytes pane;
+    uInt32 typeRef;
+  } cases[] = {
+      {"poly.vi", 4, 0, kVI2Polymorphic,
+       {0x00, 0x0E, 0x00, 0x50, 0x00, 0x01,               // cluster of 1, 14 bytes
+        0x00, 0x08, 0x00, 0x60, 0x00, 0x00, 0x12, 0x34}, // fixed bytes, count 0x1234
+       0x1234},
+      {"named.vi", 4, 0, kVI2Polymorphic,
+       {0x00, 0x18, 0x00, 0x50, 0x00, 0x01,                // cluster of 1, 24 bytes
+        0x00, 0x12, 0x00, 0xF1, 0x00, 0x00, 0x00, 0x07,  // named type, instance 7,
+        0x01, 'x',                                        //   name "x",
+        0x00, 0x08, 0x00, 0x60, 0x00, 0x00, 0x56, 0x78}, //   fixed bytes, count 0x5678
+       0x5678},
+      {"control.ctl", 6, 0x200000, 0,
+       {0x00, 0x08, 0x00, 0x60, 0x00, 0x00, 0x0A, 0xBC},  // fixed bytes, count 0xABC
+       0x0ABC},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    vifix::VISettings s;
+    s.instrState = vifix::kCompileNeeded;
+    s.kind = c.kind;
+    s.viFlags = c.viFlags;
+    s.viFlags2 = c.viFlags2;
+    // A control's links name it as one.
+    const Bytes links = LinkInfoBytes({LinkSection{c.kind == 6 ? "ZRCC" : "ZRIN", c.name, {}, {}}});
+    const Bytes file = VIBuilder().Settings(s).ConnectorPane(c.pane).VILinks(links).Build();
+    VI *vi = nullptr;
+    ASSERT_EQ(LoadBytes(c.name, file, 0, &vi, nullptr), kLoadStatusLoaded);
+    EXPECT_EQ(vi->typeRef, c.typeRef);
+  }
+}
+
 TEST_F(VILoadTest, TheLinkInfoNameRewriteKeepsFieldsEven) {
   struct Case {
     std::string stored, name;
