@@ -157,6 +157,17 @@ TEST_F(MNGImageTest, HostileStreams) {
        MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Defi(2, 0, 0) + Clon(2, 4, 0) + Show(4, 4)), kErrIO},
       {"an object no image filled, renumbered and shown",
        MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Defi(2, 0, 0) + Clon(2, 4, 2) + Show(4, 4)), kErrIO},
+      // libmng clones through the source's image, which such a source has
+      // not: a clone of one is refused even when it is never shown.
+      {"a clone of an object no image filled",
+       MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Defi(2, 0, 0) + Clon(2, 4, 1)), kErrIO},
+      {"a clone of an object no DEFI named", MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Clon(5, 4, 0)), kErrIO},
+      {"a clone of object 0, which no image filled", MngOf(2, 2, 0x0B, Defi(3, 0, 0) + kFrame + Clon(0, 4, 0)),
+       kErrIO},
+      {"a clone of a clone of a filled object, shown",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 0) + Clon(2, 3, 1) + Show(3, 3)), kErrNone},
+      {"a filled object renumbered, then cloned from its old number",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 2) + Clon(1, 3, 0)), kErrIO},
       {"an object shown after its image", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(1, 1)), kErrNone},
       {"an object filled after it is named, then shown",
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Defi(2, 0, 0) + kBlue + Show(1, 2)), kErrNone},

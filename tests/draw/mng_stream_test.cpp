@@ -299,6 +299,17 @@ TEST(PNGChunkCheck, TableOfStreams) {
        kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x0D" "BASI" "\x0D\0\0\0" "\0\0\0\0"
                                                    "\x08\x06\0\0\0" "\0\0\0\0", 25),
        74, 0},
+      // A DEFI of object 1 and a CLON of it into object 2 written out byte
+      // by byte (length, type, the ids, a CRC the check does not read):
+      // the clone is let by once an image filled object 1, refused before.
+      {"CLON of object 1 after an image filled it",
+       kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) + Ihdr(2, 2) +
+           std::string("\0\0\0\x04" "CLON" "\0\x01" "\0\x02" "\0\0\0\0", 16),
+       0, kChunkStreamMNG},
+      {"CLON of object 1 that no image filled",
+       kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) +
+           std::string("\0\0\0\x04" "CLON" "\0\x01" "\0\x02" "\0\0\0\0", 16),
+       74, 0},
       {"JHDR huge", std::string("\x8bJNG\r\n\x1a\n", 8) + Chunk("JHDR", Be32(1) + Be32(0x7FFFFFFF)), 74, 0},
       {"most chunks", manyChunks.substr(0, manyChunks.size() - 12), 0, kChunkStreamPNG},
       {"one chunk too many", manyChunks, 74, 0},

@@ -165,15 +165,17 @@ bool Is(const uInt8 *type, const char *name) { return !std::memcmp(type, name, 4
 
 // Objects of an MNG, as libmng keeps them. It frees an image twice when an
 // image came before any DEFI and a later DEFI names an object other than
-// 0. And it makes an object as soon as a DEFI names it: displaying one
-// that no image has filled yet (SHOW, or a clone of it shown) reads past
-// the object's rows. Such streams are refused.
+// 0. It makes an object as soon as a DEFI names it: displaying one that no
+// image has filled yet (SHOW) reads past the object's rows. And a CLON
+// whose source no image has filled (one a DEFI named, or none at all)
+// reads through a null image. Such streams are refused.
 class MNGObjects {
  public:
   // An image header: the image fills the object the last DEFI named.
   void Image() {
     if (!sawDefi_) imageBeforeDefi_ = true;
     empty_.erase(current_);
+    filled_.insert(current_);
   }
   // A DEFI: false when it is refused.
   bool Define(const uInt8 *data, uInt32 length) {
@@ -181,20 +183,22 @@ class MNGObjects {
     const uInt16 id = length >= 2 ? Id(data) : 0;
     if (id && imageBeforeDefi_) return false;
     current_ = id;
-    if (id) empty_.insert(id);
+    if (id) {
+      empty_.insert(id);
+      filled_.erase(id);
+    }
     return true;
   }
-  // A CLON: the clone is empty when its source is; a renumbering (clone
-  // type 2) leaves no source.
-  void Clone(const uInt8 *data, uInt32 length) {
-    if (length < 4) return;
+  // A CLON: false when its source is not filled. The clone is filled; a
+  // renumbering (clone type 2) leaves no source.
+  bool Clone(const uInt8 *data, uInt32 length) {
+    if (length < 4) return true;
     const uInt16 source = Id(data), clone = Id(data + 2);
-    const bool empty = empty_.count(source) != 0;
-    if (length >= 5 && data[4] == kRenumber) empty_.erase(source);
-    if (empty)
-      empty_.insert(clone);
-    else
-      empty_.erase(clone);
+    if (!filled_.count(source)) return false;
+    if (length >= 5 && data[4] == kRenumber) filled_.erase(source);
+    empty_.erase(clone);
+    filled_.insert(clone);
+    return true;
   }
   // A SHOW of the objects from the first to the last named (either way
   // round; the first alone when no last is named): false when one of
@@ -211,7 +215,8 @@ class MNGObjects {
   static uInt16 Id(const uInt8 *p) { return uInt16(p[0] << 8 | p[1]); }
   bool sawDefi_ = false, imageBeforeDefi_ = false;
   uInt16 current_ = 0;
-  std::set<uInt16> empty_;
+  std::set<uInt16> empty_;   // named by a DEFI, filled by no image since
+  std::set<uInt16> filled_;  // filled by an image, or a clone of one
 };
 
 bool IsImage(const uInt8 *type) { return Is(type, "IHDR") || Is(type, "JHDR") || Is(type, "BASI"); }
@@ -228,7 +233,7 @@ bool FollowMNGChunk(MNGObjects &objects, MNGRepeats &repeats, const uInt8 *type,
   if (!repeats.Visit()) return false;
   if (IsImage(type)) objects.Image();
   if (Is(type, "DEFI") && !objects.Define(data, length)) return false;
-  if (Is(type, "CLON")) objects.Clone(data, length);
+  if (Is(type, "CLON") && !objects.Clone(data, length)) return false;
   if (Is(type, "SHOW") && !objects.Show(data, length)) return false;
   if (Is(type, "LOOP")) return repeats.OpenLoop(data, length);
   if (Is(type, "ENDL")) return repeats.CloseLoop();
