@@ -349,12 +349,19 @@ MgErr MutationWalk::NamedWrapper(Place &p) {
   TypeDesc *inner = p.td + innerAt;
   const int32 innerSize = TDSize(inner);
   if (innerSize < 4 || innerSize % 2 || innerSize > p.limit - innerAt) return kErrFlatTooShort;
-  const uInt8 *name = p.givenName;
-  if (!name && Named(p.td)) {
-    const int32 at = innerAt + innerSize;
-    if (at >= p.limit || at + PStrPaddedSize(p.td + at) > p.limit) return kErrFlatTooShort;
-    name = p.td + at;
+  // The wrapper must end where its inner descriptor and its own name do:
+  // applying places a name it is given at its end, and reads its own
+  // right after the inner descriptor, so slack between them would make
+  // applying read other bytes than measuring.
+  const int32 nameAt = innerAt + innerSize;
+  int32 ownNameSize = 0;
+  if (Named(p.td)) {
+    if (nameAt >= p.limit || nameAt + PStrPaddedSize(p.td + nameAt) > p.limit) return kErrFlatTooShort;
+    ownNameSize = PStrPaddedSize(p.td + nameAt);
   }
+  if (nameAt + ownNameSize != TDSize(p.td)) return kErrFlatTooShort;
+  const uInt8 *name = p.givenName;
+  if (!name && Named(p.td)) name = p.td + nameAt;
   const bool gives = name && !Named(inner);
   const int32 nameSize = gives ? PStrPaddedSize(name) : 0;
   const int32 unwrapped = innerSize + nameSize;

@@ -355,6 +355,16 @@ TEST_F(TypeMutationTest, DamagedDescriptorsAreRefused) {
        116},
       {"named type whose name runs past", {0x10, 0, 0xF1, 0x40, 0, 0, 0, 0, 1, 'a', 4, 0, 3, 0, 40, 'n'}, true,
        0x06102000, 116},
+      // The inner descriptor ends 2 bytes before the wrapper does.
+      {"named type with room after its inner descriptor", {0x10, 0, 0xF1, 0, 0, 0, 0, 0, 1, 'a', 4, 0, 3, 0, 0, 0},
+       true, 0x06102000, 116},
+      {"named type with room between its inner descriptor and its name",
+       {0x12, 0, 0xF1, 0x40, 0, 0, 0, 0, 1, 'a', 4, 0, 3, 0, 0, 0, 1, 'n'}, true, 0x06102000, 116},
+      // Found by the mutation fuzzer: the outer name given to an inner
+      // named type with room after its own inner descriptor.
+      {"named type given a name, with room in it",
+       NamedType(0, "a", Desc(0xF1).I32(0).PStr("", true).Child(Scalar(3)).Raw({0, 0})).Name("out").Native(), true,
+       0x04502003, 116},
       {"function type with terminals past it", {0x0A, 0, 0xF0, 0, 9, 0, 0, 0, 0, 0}, false, 0x06102006, 116},
       {"function type without its extra bytes", Function(0, {0}, {Scalar(3)}).Native(), false, 0x06102006, 116},
   };
