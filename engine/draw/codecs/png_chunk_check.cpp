@@ -295,7 +295,7 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
       DPrintf(
           "CheckChunkStream: chunk %d is a loop too short or too deep, "
           "holding no image or repeating too often, walked too often, "
-          "an object the decoder cannot define, or a show of an object "
+          "an object the decoder cannot define, or a show or a clone of an object "
           "no image has filled",
           int(chunks));
       return kErrBadData;
