@@ -126,14 +126,24 @@ const Glyph &RealFont::GlyphOf(char32_t code) {
   return glyph;
 }
 
+// The advance from the hinted outline alone, no pixels rendered: a glyph
+// that cannot be loaded draws nothing and does not advance.
+int RealFont::LoadAdvance(char32_t code) {
+  std::lock_guard<std::mutex> hold(loaded_->Lock());
+  FT_Activate_Size(size_);
+  return LoadGlyph(code, false) ? AdvanceOfLoaded() : 0;
+}
+
 int RealFont::AdvanceOf(char32_t code) {
-  if (code >= 256) return GlyphOf(code).advance;
+  if (code >= 256) {
+    if (auto glyph = others_.find(code); glyph != others_.end()) return glyph->second.advance;
+    if (auto known = otherAdvances_.find(code); known != otherAdvances_.end()) return known->second;
+    if (otherAdvances_.size() >= kMaxCachedGlyphs) otherAdvances_.clear();
+    return otherAdvances_[code] = LoadAdvance(code);
+  }
   if (haveLatin_[code]) return latin_[code].advance;
   if (!haveLatinAdvance_[code]) {
-    std::lock_guard<std::mutex> hold(loaded_->Lock());
-    FT_Activate_Size(size_);
-    // A glyph that cannot be loaded draws nothing and does not advance.
-    latinAdvance_[code] = LoadGlyph(code, false) ? AdvanceOfLoaded() : 0;
+    latinAdvance_[code] = LoadAdvance(code);
     haveLatinAdvance_[code] = true;
   }
   return latinAdvance_[code];

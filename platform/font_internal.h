@@ -166,8 +166,8 @@ class RealFont {
   };
 
   // Calls use(index, advance) for each character, under the cache's lock.
-  // Measuring needs no pixels: a character below 256 whose glyph was not
-  // rendered yet has its hinted outline loaded for its advance alone.
+  // Measuring needs no pixels: a character whose glyph was not rendered
+  // yet has its hinted outline loaded for its advance alone.
   template <typename Use>
   void ForEachAdvance(const char32_t *codes, size_t count, Use use) {
     std::lock_guard<std::mutex> hold(lock_);
@@ -181,6 +181,7 @@ class RealFont {
   void ReadBitmapMetrics(const LOGFONTA &request);
   const Glyph &GlyphOf(char32_t code);  // under lock_
   int AdvanceOf(char32_t code);         // under lock_
+  int LoadAdvance(char32_t code);       // under lock_; takes the face's lock
   bool LoadGlyph(char32_t code, bool render);  // under the face's lock
   int AdvanceOfLoaded() const;                 // of the glyph just loaded, with the styles drawing adds
   void Render(char32_t code, Glyph *glyph);
@@ -204,6 +205,8 @@ class RealFont {
   int latinAdvance_[256] = {};  // once `haveLatinAdvance_` says so (or the glyph is rendered)
   bool haveLatinAdvance_[256] = {};
   std::unordered_map<char32_t, Glyph> others_;
+  // Advances of characters from 256 on that were measured, not rendered.
+  std::unordered_map<char32_t, int> otherAdvances_;
 };
 
 // ---- Font objects

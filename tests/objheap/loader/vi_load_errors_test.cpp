@@ -120,8 +120,8 @@ const Case kCases[] = {
      [] { return Minimal().ConnectorPane(Bytes{0x00, 0x07, 0x00, 0x50, 0x00, 0x00, 0x00}).Build(); }, 12},
     // Sound descriptors each, but none has a first element whose word at
     // byte 4 lies inside it.
-    {"a polymorphic VI whose connector pane holds no element", [] { return PolymorphicWithPane(kViLoadErrorsEmptyPane); },
-     12},
+    {"a polymorphic VI whose connector pane holds no element",
+     [] { return PolymorphicWithPane(kViLoadErrorsEmptyPane); }, 12},
     {"a polymorphic VI whose connector pane is a scalar",
      [] { return PolymorphicWithPane(Bytes{0x00, 0x04, 0x00, 0x03}); }, 12},
     {"a polymorphic VI whose connector pane is a named scalar",

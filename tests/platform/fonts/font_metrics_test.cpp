@@ -269,15 +269,15 @@ TEST_F(FontMetricsTest, ExtentsAddAdvancesAndTheCharacterExtra) {
 
 // The advance of each character as FreeType renders it, hinted for
 // monochrome pixels at an em of `em` pixels, rounded to whole pixels.
-std::vector<int> RenderedAdvances(const std::string &file, int em, const std::string &text) {
+std::vector<int> RenderedAdvances(const std::string &file, int em, const std::u16string &text) {
   std::vector<int> advances;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   EXPECT_EQ(FT_Init_FreeType(&library), 0);
   EXPECT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0) << file;
   if (face && FT_Set_Pixel_Sizes(face, FT_UInt(em), FT_UInt(em)) == 0)
-    for (unsigned char c : text) {
-      const FT_UInt index = FT_Get_Char_Index(face, c);
+    for (char16_t c : text) {
+      const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
       EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME), 0);
       advances.push_back(int((face->glyph->advance.x + 32) >> 6));
     }
@@ -288,11 +288,14 @@ std::vector<int> RenderedAdvances(const std::string &file, int em, const std::st
 
 // Measuring needs no pixels, yet a width measured before a glyph is ever
 // drawn is the advance it has once drawn: each printable ASCII character
-// alone, before and after the line is painted, at sizes where hinting
-// moves advances off the scaled widths.
+// and some Latin, Greek and Cyrillic letters past 255 (kept apart from the
+// first 256), alone, before and after the line is painted, at sizes where
+// hinting moves advances off the scaled widths.
 TEST_F(FontMetricsTest, WidthsMeasuredBeforeDrawingAreTheDrawnAdvances) {
-  std::string printable;
-  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  std::u16string printable;
+  for (char16_t c = 0x20; c < 0x7F; ++c) printable += c;
+  printable += u"\u0100\u0101\u0141\u0142\u0152\u0153\u0160\u017D";  // Latin
+  printable += u"\u0391\u0394\u03A9\u03B1\u03C9\u0410\u0416\u042F\u0436";  // Greek, Cyrillic
   const struct {
     const char *face;
     int weight;
@@ -313,15 +316,15 @@ TEST_F(FontMetricsTest, WidthsMeasuredBeforeDrawingAreTheDrawnAdvances) {
       const HGDIOBJ previous = SelectObject(dc, font);
       const auto widths = [&] {
         std::vector<int> got;
-        for (const char &c : printable) {
+        for (const char16_t &c : printable) {
           SIZE size{-1, -1};
-          EXPECT_TRUE(GetTextExtentPoint32A(dc, &c, 1, &size));
+          EXPECT_TRUE(GetTextExtentPoint32W(dc, &c, 1, &size));
           got.push_back(size.cx);
         }
         return got;
       };
       EXPECT_EQ(widths(), want) << "measured first";
-      ASSERT_TRUE(ExtTextOutA(dc, 0, 0, 0, nullptr, printable.data(), uint32_t(printable.size()), nullptr));
+      ASSERT_TRUE(ExtTextOutW(dc, 0, 0, 0, nullptr, printable.data(), uint32_t(printable.size()), nullptr));
       EXPECT_EQ(widths(), want) << "measured once drawn";
       SelectObject(dc, previous);
       DeleteObject(font);
@@ -342,7 +345,7 @@ TEST_F(FontMetricsTest, SizesOfOneFaceUsedInTurnKeepTheirOwnAdvances) {
   std::vector<std::vector<int>> want;
   std::vector<TEXTMETRICA> alone;
   for (int em : ems) {
-    want.push_back(RenderedAdvances(file, em, printable));
+    want.push_back(RenderedAdvances(file, em, std::u16string(printable.begin(), printable.end())));
     ASSERT_EQ(want.back().size(), printable.size());
     TEXTMETRICA metrics{};
     std::string face;
