@@ -366,7 +366,10 @@ TEST_F(QueueStressTest, EachRoundEndsByExactlyOneOfTimeOutAndDelivery) {
         timedOut.fetch_add(1);
         if (gotElement) both.fetch_add(1);
       }
-      if (rounds.fetch_add(1) + 1 == kRounds) {
+      // The rounds go on past kRounds until the firing thread has won one:
+      // on a busy machine it may not run at all while the clumps answer
+      // each other within their threads' spins.
+      if (rounds.fetch_add(1) + 1 >= kRounds && timedOut.load() > 0) {
         stop.store(true);
         EXPECT_EQ(QueueClose(queue, 0, nullptr, nullptr, -1, nullptr), kErrNone);
         Finished();
@@ -396,9 +399,9 @@ TEST_F(QueueStressTest, EachRoundEndsByExactlyOneOfTimeOutAndDelivery) {
   const bool ended = ThEventWaitTimed(done_, kBoundMs);
   stop.store(true);
   firing.join();
-  ASSERT_TRUE(ended) << rounds.load() << " of " << kRounds << " rounds";
-  EXPECT_EQ(rounds.load(), kRounds);
-  EXPECT_EQ(delivered.load() + timedOut.load(), kRounds);
+  ASSERT_TRUE(ended) << rounds.load() << " of " << kRounds << " rounds, " << timedOut.load() << " timed out";
+  EXPECT_GE(rounds.load(), kRounds);
+  EXPECT_EQ(delivered.load() + timedOut.load(), rounds.load());
   EXPECT_EQ(both.load(), 0);
   EXPECT_EQ(overlaps.load(), 0);
   EXPECT_GT(timedOut.load(), 0) << "the firing thread never won";
