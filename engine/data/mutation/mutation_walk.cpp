@@ -360,8 +360,7 @@ MgErr MutationWalk::NamedWrapper(Place &p) {
     ownNameSize = PStrPaddedSize(p.td + nameAt);
   }
   if (nameAt + ownNameSize != TDSize(p.td)) return kErrFlatTooShort;
-  const uInt8 *name = p.givenName;
-  if (!name && Named(p.td)) name = p.td + nameAt;
+  const uInt8 *name = p.givenName ? p.givenName : ownNameSize ? p.td + nameAt : nullptr;
   const bool gives = name && !Named(inner);
   const int32 nameSize = gives ? PStrPaddedSize(name) : 0;
   const int32 unwrapped = innerSize + nameSize;
