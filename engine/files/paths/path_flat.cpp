@@ -40,7 +40,7 @@ MgErr ReadBody(const uInt8 *body, uInt32 size, PathParts *parts) {
   }
   if (at != size) return kErrBadData;
   if (kind == kPathAbsolute && count > 0 && !IsVolumeName(parts->names[0])) return kErrBadData;
-  if (kind == kPathUNC && (count == 0 || parts->names[0].compare(0, 2, "\\\\") != 0)) return kErrBadData;
+  if (kind == kPathUNC && (count == 0 || !IsShareName(parts->names[0]))) return kErrBadData;
   if (kind != kPathNotAPath) NormalizeParts(parts);
   return kErrNone;
 }

@@ -52,6 +52,9 @@ void NormalizeParts(PathParts *parts);
 // Whether a name can lead an absolute path: not empty and not ".", which
 // the flat form refuses, so every path made from text flattens and reads back.
 bool IsVolumeName(const std::string &name);
+// Whether a first component names a share: two backslashes, the server,
+// a backslash and the share, as UNC paths hold it.
+bool IsShareName(const std::string &name);
 // Case-insensitive comparison of two components in the code page.
 bool SameName(const std::string &a, const std::string &b);
 

@@ -24,8 +24,7 @@ void NormalizeParts(PathParts *parts) {
   }
   parts->names = std::move(kept);
   if (absolute) {
-    const bool share = !parts->names.empty() && !parts->names[0].empty() && parts->names[0][0] == '\\';
-    parts->kind = share ? kPathUNC : kPathAbsolute;
+    parts->kind = !parts->names.empty() && IsShareName(parts->names[0]) ? kPathUNC : kPathAbsolute;
   }
 }
 

@@ -73,6 +73,8 @@ MgErr WritePartsInto(Path path, const PathParts &parts) {
 
 bool IsVolumeName(const std::string &name) { return !name.empty() && name != "."; }
 
+bool IsShareName(const std::string &name) { return name.compare(0, 2, "\\\\") == 0; }
+
 bool SameName(const std::string &a, const std::string &b) {
   uInt8 pa[256], pb[256];
   pa[0] = uInt8(a.size() > 255 ? 255 : a.size());

@@ -127,6 +127,36 @@ TEST_F(PathTest, FlatReaderNormalisesUpLevels) {
   FDestroyPath(&p);
 }
 
+// A share is named by a first component of two backslashes: an absolute
+// path whose volume is one backslash stays absolute, and flattens to the
+// bytes it was read from (it was taken for a share, which the reader then
+// refused). Written out: "PTH0", length 8, kind 0, two names.
+TEST_F(PathTest, AVolumeOfOneBackslashIsNoShare) {
+  const struct {
+    const char *what;
+    Bytes flat;
+    int16 kind;
+  } cases[] = {
+      {"one backslash", B({'P', 'T', 'H', '0', 0, 0, 0, 8, 0, 0, 0, 2, 1, '\\', 1, 'a'}), kPathAbsolute},
+      {"two backslashes", B({'P', 'T', 'H', '0', 0, 0, 0, 9, 0, 0, 0, 2, 2, '\\', '\\', 1, 'a'}), kPathUNC},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Path p = nullptr;
+    ASSERT_EQ(FUnFlattenPathBytes(c.flat.data(), int32(c.flat.size()), &p, nullptr), kErrNone);
+    int16 kind = -1;
+    std::memcpy(&kind, *p, 2);
+    EXPECT_EQ(kind, c.kind);
+    const Bytes flat = Flatten(p);
+    EXPECT_EQ(flat[9], uInt8(c.kind));
+    Path back = nullptr;
+    EXPECT_EQ(FUnFlattenPathBytes(flat.data(), int32(flat.size()), &back, nullptr), kErrNone);
+    EXPECT_EQ(Flatten(back), flat);
+    FDestroyPath(&back);
+    FDestroyPath(&p);
+  }
+}
+
 struct Hostile {
   const char *what;
   Bytes bytes;
