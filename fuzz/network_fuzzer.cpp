@@ -37,12 +37,17 @@ namespace {
 constexpr char kSection[] = "fuzzapp";
 constexpr int32 kMostReads = 8;
 
+// Runs this thread's occurrences, where the layer's events complete.
+void ServiceOccurrencesHere() {
+  if (ServiceMyOccurrences() != kErrNone) CheckFailed("this thread's occurrences could not be run", "");
+}
+
 // Runs this thread's occurrences (where the layer's events complete) until
 // done holds; false after ten seconds.
 template <typename Done>
 bool PumpUntil(Done done) {
   for (int i = 0; i < 10000; ++i) {
-    ServiceMyOccurrences();
+    ServiceOccurrencesHere();
     if (done()) return true;
     usleep(1000);
   }
@@ -91,7 +96,7 @@ const Network &Net() {
     if (waited == kNCErrPending && PumpUntil([&] { return accepted.what == kNCEvtAccept; }) && accepted.err == 0)
       n.conn = accepted.newConnOrCount;
     if (n.conn == 0 || NCGetSocket(n.conn, &n.socket) != kErrNone) return n;
-    NCClose(listener);
+    if (NCClose(listener) != kErrNone) CheckFailed("the listener could not be closed", "");
     n.up = true;
     return n;
   }();
@@ -199,7 +204,7 @@ void ReadStream(const uint8_t *bytes, size_t size) {
   }
   if (received != sent) CheckFailed("bytes read differ from bytes sent", std::to_string(received.size()));
   // The layer's notes of the reads are handled before the next input.
-  ServiceMyOccurrences();
+  ServiceOccurrencesHere();
 }
 
 void FuzzOne(const uint8_t *bytes, size_t size) {

@@ -295,8 +295,9 @@ TEST_F(ColourModelTest, DeviceColoursFollowEveryChangeOfScreenAndPalette) {
     SCOPED_TRACE(step.what);
     DeclareScreen(step.depth);
     DDisposeAppColors();
-    if (step.palette != kNone)
+    if (step.palette != kNone) {
       ASSERT_EQ(DSetAppColors(Words({56}), step.palette == kTest ? TestPalette() : OffByOnePalette()), kErrNone);
+    }
     for (int pass = 0; pass < 2; ++pass) {
       EXPECT_EQ(DColorToColorRef(0x123456), step.of123456);
       EXPECT_EQ(DColorToColorRef(0xFEFEFE), step.ofFEFEFE);

@@ -219,7 +219,9 @@ TEST_F(OsEventTest, OnlyTimedWaitsReadTheClock) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.poll << " " << c.setFirst);
     gClockReads = 0;
-    if (c.setFirst) EXPECT_TRUE(platform::OsEventSet(e));
+    if (c.setFirst) {
+      EXPECT_TRUE(platform::OsEventSet(e));
+    }
     std::thread setter([&] {
       if (c.setFirst) return;
       LetWaitersSleep();
@@ -229,7 +231,9 @@ TEST_F(OsEventTest, OnlyTimedWaitsReadTheClock) {
     int which = -1;
     EXPECT_EQ(c.poll ? platform::OsWaitAny(both, 2, -1, false, &which) : Wait(e, -1), WaitResult::kSignalled);
     setter.join();
-    if (c.poll) EXPECT_EQ(which, 1);
+    if (c.poll) {
+      EXPECT_EQ(which, 1);
+    }
     EXPECT_EQ(gClockReads.load(), 0);
     EXPECT_TRUE(platform::OsEventSet(e));
     EXPECT_EQ(c.poll ? platform::OsWaitAny(both, 2, 10, false, nullptr) : Wait(e, 10), WaitResult::kSignalled);

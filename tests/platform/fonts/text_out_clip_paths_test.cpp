@@ -174,11 +174,14 @@ TEST_F(TextOutClipPathsTest, AClipOfOneBoxPaintsAsTheRegionPath) {
         const uint32_t pixel = oneBox->Row(y)[x] & 0xFFFFFF;
         if (pixel != kPaper) ++painted;
         const bool inHole = x == hole.x + d.origin.x && y == hole.y + d.origin.y;
-        if (!inHole) EXPECT_EQ(pixel, boxes->Row(y)[x] & 0xFFFFFF) << "at " << x << "," << y;
+        if (!inHole) {
+          EXPECT_EQ(pixel, boxes->Row(y)[x] & 0xFFFFFF) << "at " << x << "," << y;
+        }
         // Nothing lands outside the clip.
         const int dx = x - d.origin.x, dy = y - d.origin.y;
-        if (dx < d.clip.left || dx >= d.clip.right || dy < d.clip.top || dy >= d.clip.bottom)
+        if (dx < d.clip.left || dx >= d.clip.right || dy < d.clip.top || dy >= d.clip.bottom) {
           EXPECT_EQ(pixel, kPaper) << "outside the clip at " << x << "," << y;
+        }
       }
     }
     if (d.paints)

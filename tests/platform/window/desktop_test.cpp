@@ -252,7 +252,7 @@ TEST_F(DesktopTest, DrawingAlphaHidingAndDestroyingAreComposedAgain) {
 // screen without it, not at some later composition.
 TEST_F(DesktopTest, AComposedScreenHoldsNoSurfaceOfADestroyedWindow) {
   TestDesktop desktop(8, 4);
-  const HWND back = Painted(RECT{0, 0, 8, 4}, 0x0000FF);
+  ASSERT_NE(Painted(RECT{0, 0, 8, 4}, 0x0000FF), 0u);
   const HWND front = Painted(RECT{2, 1, 6, 3}, 0xFF0000);
   desktop.PumpUntilIdle();
   const std::weak_ptr<gdi_detail::Surface> frontSurface = window_detail::WindowSurface(front);
