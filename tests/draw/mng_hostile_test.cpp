@@ -48,7 +48,7 @@ std::string Term(uint32_t delay, uint32_t iterations) {
 }
 
 // SHOW of the objects first to last, and CLON of an object (clone type 0,
-// a full clone; 2, a renumbering).
+// a full clone; 1, a partial one; 2, a renumbering).
 std::string Show(uint16_t first, uint16_t last) {
   return Chunk("SHOW", std::string{char(first >> 8), char(first), char(last >> 8), char(last), 0});
 }
@@ -168,6 +168,15 @@ TEST_F(MNGImageTest, HostileStreams) {
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 0) + Clon(2, 3, 1) + Show(3, 3)), kErrNone},
       {"a filled object renumbered, then cloned from its old number",
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 2) + Clon(1, 3, 0)), kErrIO},
+      // libmng loses a renumbered object and never frees it, and reads an
+      // unknown clone type through a null image.
+      {"a filled object renumbered", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 2)), kErrIO},
+      {"a filled object renumbered and shown", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 2) + Show(2, 2)),
+       kErrIO},
+      {"a filled object cloned by clone type 3", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 3)), kErrIO},
+      {"a filled object cloned by clone type 34", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 34)), kErrIO},
+      {"a partial clone of a filled object, shown",
+       MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 1) + Show(2, 2)), kErrNone},
       {"an object shown after its image", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(1, 1)), kErrNone},
       {"an object filled after it is named, then shown",
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Defi(2, 0, 0) + kBlue + Show(1, 2)), kErrNone},

@@ -306,6 +306,20 @@ TEST(PNGChunkCheck, TableOfStreams) {
        kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) + Ihdr(2, 2) +
            std::string("\0\0\0\x04" "CLON" "\0\x01" "\0\x02" "\0\0\0\0", 16),
        0, kChunkStreamMNG},
+      // The same CLON with its clone type (the fifth byte): a partial clone
+      // is let by, a renumbering and a type MNG does not define are refused.
+      {"partial CLON of object 1 after an image filled it",
+       kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) + Ihdr(2, 2) +
+           std::string("\0\0\0\x05" "CLON" "\0\x01" "\0\x02" "\x01" "\0\0\0\0", 17),
+       0, kChunkStreamMNG},
+      {"renumbering CLON of object 1 after an image filled it",
+       kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) + Ihdr(2, 2) +
+           std::string("\0\0\0\x05" "CLON" "\0\x01" "\0\x02" "\x02" "\0\0\0\0", 17),
+       74, 0},
+      {"CLON of type 3 of object 1 after an image filled it",
+       kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) + Ihdr(2, 2) +
+           std::string("\0\0\0\x05" "CLON" "\0\x01" "\0\x02" "\x03" "\0\0\0\0", 17),
+       74, 0},
       {"CLON of object 1 that no image filled",
        kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) +
            std::string("\0\0\0\x04" "CLON" "\0\x01" "\0\x02" "\0\0\0\0", 16),

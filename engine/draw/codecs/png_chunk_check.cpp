@@ -166,9 +166,11 @@ bool Is(const uInt8 *type, const char *name) { return !std::memcmp(type, name, 4
 // Objects of an MNG, as libmng keeps them. It frees an image twice when an
 // image came before any DEFI and a later DEFI names an object other than
 // 0. It makes an object as soon as a DEFI names it: displaying one that no
-// image has filled yet (SHOW) reads past the object's rows. And a CLON
-// whose source no image has filled (one a DEFI named, or none at all)
-// reads through a null image. Such streams are refused.
+// image has filled yet (SHOW) reads past the object's rows. A CLON whose
+// source no image has filled (one a DEFI named, or none at all), or of a
+// clone type past the three MNG defines, reads through a null image; a
+// renumbering CLON (type 2) loses the object, which is never freed. Such
+// streams are refused.
 class MNGObjects {
  public:
   // An image header: the image fills the object the last DEFI named.
@@ -189,13 +191,12 @@ class MNGObjects {
     }
     return true;
   }
-  // A CLON: false when its source is not filled. The clone is filled; a
-  // renumbering (clone type 2) leaves no source.
+  // A CLON: false when its source is not filled, or when it is no full or
+  // partial clone (types 0 and 1). The clone is filled.
   bool Clone(const uInt8 *data, uInt32 length) {
     if (length < 4) return true;
     const uInt16 source = Id(data), clone = Id(data + 2);
-    if (!filled_.count(source)) return false;
-    if (length >= 5 && data[4] == kRenumber) filled_.erase(source);
+    if (!filled_.count(source) || (length >= 5 && data[4] > kPartialClone)) return false;
     empty_.erase(clone);
     filled_.insert(clone);
     return true;
@@ -211,7 +212,7 @@ class MNGObjects {
   }
 
  private:
-  static constexpr uInt8 kRenumber = 2;
+  static constexpr uInt8 kPartialClone = 1;
   static uInt16 Id(const uInt8 *p) { return uInt16(p[0] << 8 | p[1]); }
   bool sawDefi_ = false, imageBeforeDefi_ = false;
   uInt16 current_ = 0;
@@ -295,8 +296,8 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
       DPrintf(
           "CheckChunkStream: chunk %d is a loop too short or too deep, "
           "holding no image or repeating too often, walked too often, "
-          "an object the decoder cannot define, or a show or a clone of an object "
-          "no image has filled",
+          "an object the decoder cannot define, a show or a clone of an object "
+          "no image has filled, or a clone that renumbers or is of no known type",
           int(chunks));
       return kErrBadData;
     }

@@ -111,7 +111,9 @@ MgErr TextToRelTime(const ZRSubString &format, const ZRSubString &text, int32 *o
   const uInt8 *cursor = start ? start : &kNoText;
   const uInt8 *end = start ? text.Data() + text.Length() : &kNoText;
   RelTimeFormatParser parser(format);
-  int64 whole = 0;
+  // Summed as a double: whole seconds stay exact up to 2^53, and a count
+  // of weeks read in 64 bits can overflow any integer sum.
+  double whole = 0;
   double fraction = 0;
   MgErr result = kErrNone;
   for (int32 r = parser.Rewind(); parser.More(); r = parser.Next()) {
@@ -141,13 +143,13 @@ MgErr TextToRelTime(const ZRSubString &format, const ZRSubString &text, int32 *o
     if (code == 'u') {
       fraction = value;
     } else if (const int32 unit = UnitIndex(code); unit >= 0) {
-      whole += int64(std::trunc(value)) * kUnitSeconds[unit];
+      whole += std::trunc(value) * double(kUnitSeconds[unit]);
     } else {
       DWarn("Unknown code in TextToRelTime");
     }
   }
   *offset += int32(cursor - (start ? start : &kNoText));
-  const double total = double(whole) + fraction;
+  const double total = whole + fraction;
   ConvertNum(kNumDouble, &total, NumTypeOf(td), out);
   return result;
 }

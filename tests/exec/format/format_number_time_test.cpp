@@ -169,7 +169,10 @@ TEST_F(TimeTextTest, RelativeTimesFromText) {
       {"%H:%M", "-1:30", kErrNone, -5400, 5},
       {"%H:%M", "x", kErrArg, 0, 0},
       {"%S", "4294967296", kErrNone, 2147483647, 10},  // each field is read in 32 bits
-      {"%D:%H", "30000:0", kErrNone, 30000 * 86400.0, 7},  // the sum is 64-bit
+      {"%D:%H", "30000:0", kErrNone, 30000 * 86400.0, 7},  // the sum passes 32 bits
+      // Weeks are read in 64 bits: their seconds pass what 64 bits hold.
+      {"%W", "1000000000000000", kErrNone, 6.048e20, 16},
+      {"%W", "-1000000000000000", kErrNone, -6.048e20, 17},
   };
   for (const Case &c : cases) {
     double seconds = -1;
