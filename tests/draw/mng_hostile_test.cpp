@@ -175,6 +175,12 @@ TEST_F(MNGImageTest, HostileStreams) {
        kErrIO},
       {"a filled object cloned by clone type 3", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 3)), kErrIO},
       {"a filled object cloned by clone type 34", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 34)), kErrIO},
+      // libmng counts a SHOW's objects upwards in 16 signed bits: up to
+      // 32767 it never ends; downwards from there it does.
+      {"objects shown up to object 32767", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(1, 0x7FFF)), kErrIO},
+      {"object 32767 shown alone", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(0x7FFF, 0x7FFF)), kErrIO},
+      {"objects shown down from object 32767", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(0x7FFF, 1)), kErrNone},
+      {"objects shown up to object 32766", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(1, 0x7FFE)), kErrNone},
       {"a partial clone of a filled object, shown",
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 1) + Show(2, 2)), kErrNone},
       {"an object shown after its image", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Show(1, 1)), kErrNone},

@@ -169,8 +169,10 @@ bool Is(const uInt8 *type, const char *name) { return !std::memcmp(type, name, 4
 // image has filled yet (SHOW) reads past the object's rows. A CLON whose
 // source no image has filled (one a DEFI named, or none at all), or of a
 // clone type past the three MNG defines, reads through a null image; a
-// renumbering CLON (type 2) loses the object, which is never freed. Such
-// streams are refused.
+// renumbering CLON (type 2) loses the object, which is never freed. And
+// it walks the objects of a SHOW upwards in a signed 16-bit count, which
+// never passes 32767: a SHOW up to that object never ends. Such streams are
+// refused.
 class MNGObjects {
  public:
   // An image header: the image fills the object the last DEFI named.
@@ -203,16 +205,19 @@ class MNGObjects {
   }
   // A SHOW of the objects from the first to the last named (either way
   // round; the first alone when no last is named): false when one of
-  // them is empty. A SHOW naming none shows no empty object.
+  // them is empty, or when it goes up to object 32767. A SHOW naming none
+  // shows no empty object.
   bool Show(const uInt8 *data, uInt32 length) const {
     if (length < 2) return true;
     const uInt16 first = Id(data), last = length >= 4 ? Id(data + 2) : first;
+    if (first <= last && last == kHighestCountedObject) return false;
     const auto empty = empty_.lower_bound(std::min(first, last));
     return empty == empty_.end() || *empty > std::max(first, last);
   }
 
  private:
   static constexpr uInt8 kPartialClone = 1;
+  static constexpr uInt16 kHighestCountedObject = 0x7FFF;
   static uInt16 Id(const uInt8 *p) { return uInt16(p[0] << 8 | p[1]); }
   bool sawDefi_ = false, imageBeforeDefi_ = false;
   uInt16 current_ = 0;
@@ -297,7 +302,8 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
           "CheckChunkStream: chunk %d is a loop too short or too deep, "
           "holding no image or repeating too often, walked too often, "
           "an object the decoder cannot define, a show or a clone of an object "
-          "no image has filled, or a clone that renumbers or is of no known type",
+          "no image has filled, a show up to object 32767, or a clone that renumbers "
+          "or is of no known type",
           int(chunks));
       return kErrBadData;
     }
