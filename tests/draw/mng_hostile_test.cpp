@@ -168,8 +168,11 @@ TEST_F(MNGImageTest, HostileStreams) {
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 0) + Clon(2, 3, 1) + Show(3, 3)), kErrNone},
       {"a filled object renumbered, then cloned from its old number",
        MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 2) + Clon(1, 3, 0)), kErrIO},
-      // libmng loses a renumbered object and never frees it, and reads an
-      // unknown clone type through a null image.
+      // libmng loses a renumbered object, or a clone into object 0, and
+      // never frees it; it reads an unknown clone type through a null image.
+      {"a filled object cloned into object 0", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 0, 0)), kErrIO},
+      {"a filled object cloned partly into object 0", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 0, 1)),
+       kErrIO},
       {"a filled object renumbered", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 2)), kErrIO},
       {"a filled object renumbered and shown", MngOf(2, 2, 0x0B, Defi(1, 0, 0) + kFrame + Clon(1, 2, 2) + Show(2, 2)),
        kErrIO},

@@ -320,6 +320,10 @@ TEST(PNGChunkCheck, TableOfStreams) {
        kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) + Ihdr(2, 2) +
            std::string("\0\0\0\x05" "CLON" "\0\x01" "\0\x02" "\x03" "\0\0\0\0", 17),
        74, 0},
+      {"CLON of object 1 into object 0 after an image filled it",
+       kMNGSignature + Mhdr(4, 4, 1) + std::string("\0\0\0\x02" "DEFI" "\0\x01" "\0\0\0\0", 14) + Ihdr(2, 2) +
+           std::string("\0\0\0\x04" "CLON" "\0\x01" "\0\0" "\0\0\0\0", 16),
+       74, 0},
       // A SHOW of objects 1 to 32767 (length 4, the two ids, a CRC the
       // check does not read), and the same range downwards.
       {"SHOW up to object 32767",

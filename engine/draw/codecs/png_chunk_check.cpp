@@ -169,7 +169,8 @@ bool Is(const uInt8 *type, const char *name) { return !std::memcmp(type, name, 4
 // image has filled yet (SHOW) reads past the object's rows. A CLON whose
 // source no image has filled (one a DEFI named, or none at all), or of a
 // clone type past the three MNG defines, reads through a null image; a
-// renumbering CLON (type 2) loses the object, which is never freed. And
+// renumbering CLON (type 2), or one into object 0, loses the object,
+// which is never freed. And
 // it walks the objects of a SHOW upwards in a signed 16-bit count, which
 // never passes 32767: a SHOW up to that object never ends. Such streams are
 // refused.
@@ -193,12 +194,13 @@ class MNGObjects {
     }
     return true;
   }
-  // A CLON: false when its source is not filled, or when it is no full or
-  // partial clone (types 0 and 1). The clone is filled.
+  // A CLON: false when its source is not filled, when it clones into
+  // object 0, or when it is no full or partial clone (types 0 and 1). The
+  // clone is filled.
   bool Clone(const uInt8 *data, uInt32 length) {
     if (length < 4) return true;
     const uInt16 source = Id(data), clone = Id(data + 2);
-    if (!filled_.count(source) || (length >= 5 && data[4] > kPartialClone)) return false;
+    if (!filled_.count(source) || clone == 0 || (length >= 5 && data[4] > kPartialClone)) return false;
     empty_.erase(clone);
     filled_.insert(clone);
     return true;
@@ -302,8 +304,8 @@ MgErr CheckChunkStream(const void *data, size_t size, int32 *kind) {
           "CheckChunkStream: chunk %d is a loop too short or too deep, "
           "holding no image or repeating too often, walked too often, "
           "an object the decoder cannot define, a show or a clone of an object "
-          "no image has filled, a show up to object 32767, or a clone that renumbers "
-          "or is of no known type",
+          "no image has filled, a show up to object 32767, or a clone into object 0, "
+          "that renumbers or is of no known type",
           int(chunks));
       return kErrBadData;
     }
