@@ -15,6 +15,7 @@
 #include "fuzz/support/leak_guard.h"
 #include "zr/draw.h"
 #include "zr/events.h"
+#include "zr/fonts.h"
 #include "zr/images.h"
 #include "zr/memory.h"
 #include "zr/pens.h"
@@ -33,7 +34,7 @@ bool Started() {
     if (MemInit() != kErrNone) return false;
     ThInit();
     if (WEventQueueInit(1) != kErrNone || WInitWindowSystem() != kErrNone || IInitImages(64) != kErrNone ||
-        WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone)
+        WReserveWindowImage() != kErrNone || DInitDrawMgr() != kErrNone || TXInitFonts() != kErrNone)
       return false;
     const Rect place{100, 100, 140, 140};
     const WindHandle window = WCreate(kWStyleDocument, nullptr, IgnoreEvents, &place, 0, 0, 0);
@@ -77,7 +78,7 @@ void FuzzOne(const uint8_t *bytes, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
-  if (!Started()) return 0;
+  if (!Started()) CheckFailed("the engine did not start", "");
   RunWithoutLeaks([=] { FuzzOne(bytes, size); });
   return 0;
 }
