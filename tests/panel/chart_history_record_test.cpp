@@ -466,19 +466,20 @@ TEST_F(ChartHistoryRecordTest, HostileTablesAreRefusedAtSetUp) {
     EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_CHART_HISTORIES), 0);
   }
   // A sound table of two groups is kept: the walk steps over the first.
+  // The second entry takes 460 to 520, so the table follows it.
   HistoryDS f;
   DSField<int32>(f.ds, ZR_DS_CONTROLLER_COUNT) = 2;
   f.ds[460] = 1;  // a second entry at 460, carrying index 1
-  const Bytes first = group(0, 2, {item(0, 0, 512), item(0, 0, 560)});
-  const Bytes second = group(1, 1, {item(0, 0, 608)});
-  std::memcpy(f.ds + 480, first.data(), first.size());
-  std::memcpy(f.ds + 480 + first.size(), second.data(), second.size());
-  ASSERT_EQ(ChartHistorySetUpTable(f.ds, 2, 480, int32(first.size() + second.size()), kDSSize), kErrNone);
+  const Bytes first = group(0, 2, {item(0, 0, 576), item(0, 0, 624)});
+  const Bytes second = group(1, 1, {item(0, 0, 672)});
+  std::memcpy(f.ds + 520, first.data(), first.size());
+  std::memcpy(f.ds + 520 + first.size(), second.data(), second.size());
+  ASSERT_EQ(ChartHistorySetUpTable(f.ds, 2, 520, int32(first.size() + second.size()), kDSSize), kErrNone);
   const ChartHistoryItem *items = nullptr;
   ASSERT_EQ(ChartHistoryGroup(f.ds, 1, &items), 1);
   ChartHistoryItem found;
   std::memcpy(&found, items, sizeof found);
-  EXPECT_EQ(found.recordOffset, 608);
+  EXPECT_EQ(found.recordOffset, 672);
 }
 
 // A record comes with the data space from the VI's file: one that holds a

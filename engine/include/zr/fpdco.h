@@ -124,6 +124,9 @@ void FPDCODisposeTransferLocks(UPtr ds);
 // its diagram cell (inside the data space of dataSpaceSize bytes) and its
 // array shape. 0, or kErrBadData with the fault reported.
 [[nodiscard]] MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize);
+// The data-space offset just past a checked entry's transfer record: its
+// header, then the value's five buffers.
+int64 FPDCORecordEnd(const FPDCO *controller);
 
 // The data-space offset of the panel data controller's operate data: its
 // dsOffset + 12 aligned for the value type (null: the controller's own

@@ -164,6 +164,17 @@ TEST_F(VILoadTest, AHostileStoredTableLoadsTheVIBrokenWithAClearReport) {
       {"a chart-history record past the data space",
        {.setUpAtLoad = true, .historyRecord = int32_t(vifix::kTransferValuesDataSpaceSize)},
        "record past its data space"},
+      // A record over another's words would take them for its lock and
+      // its rings: the cluster controller's values, or the table's groups.
+      {"a chart-history record inside a data controller's transfer record",
+       {.setUpAtLoad = true, .historyRecord = int32_t(vifix::kTransferValuesClusterArea + 4)},
+       "record over a data controller's transfer record"},
+      {"a chart-history record across the transfer records of three data controllers",
+       {.setUpAtLoad = true, .historyRecord = int32_t(vifix::kTransferValuesStringArea - 4)},
+       "record over a data controller's transfer record"},
+      {"a chart-history record over the chart-history table",
+       {.setUpAtLoad = true, .historyRecord = int32_t(vifix::kTransferValuesHistoryTable)},
+       "record over the chart-history table"},
       {"more chart-history groups than the table holds",
        {.setUpAtLoad = true, .historyGroups = 2},
        "lies past its table"},

@@ -50,12 +50,25 @@ bool HistoryTypeFits(UPtr ds, int32 typeOffset) {
   return TDValidate(array, int32(mapSize - at), false) == kErrNone && TDCode(TDPSkipNames(array)) == TypeCode::Array;
 }
 
-MgErr CheckHistoryItem(UPtr ds, int32 group, const ChartHistoryItem &item, int32 dataSpaceSize) {
+// The table's bytes lie from tableStart to tableEnd.
+MgErr CheckHistoryItem(UPtr ds, int32 group, const ChartHistoryItem &item, int32 dataSpaceSize, int64 tableStart,
+                       int64 tableEnd) {
   if (item.recordOffset < ZR_DS_HEADER_SIZE) return BadHistoryGroup(group, "has a record inside the data-space header");
   if (item.recordOffset % 4 != 0) return BadHistoryGroup(group, "has a record off its alignment");
   if (int64(item.recordOffset) + int64(sizeof(ChartHistoryRecord)) > dataSpaceSize)
     return BadHistoryGroup(group, "has a record past its data space");
   if (!HistoryTypeFits(ds, item.typeOffset)) return BadHistoryGroup(group, "has no history array type in the type map");
+  // The record's words are the history's alone: laid over the table that
+  // names it or over a data controller's transfer record (checked
+  // before), it would take their words for its lock and its rings, and
+  // write its own over them.
+  const int64 start = item.recordOffset, end = start + int64(sizeof(ChartHistoryRecord));
+  if (start < tableEnd && tableStart < end) return BadHistoryGroup(group, "has a record over the chart-history table");
+  for (int32 i = 0; i < DSControllerCount(ds); ++i) {
+    const FPDCO *c = DSController(ds, i);
+    if (start < FPDCORecordEnd(c) && c->headerOffset < end)
+      return BadHistoryGroup(group, "has a record over a data controller's transfer record");
+  }
   // The record's words are the file's too. Its lock is made by the code
   // once the data space is set up, so a record that holds one already
   // holds a pointer from the file; and its rings' buffers are handles of
@@ -90,7 +103,7 @@ MgErr ChartHistorySetUpTable(UPtr ds, int32 count, int32 offset, int32 tableByte
     for (int32 i = 0; i < items; ++i, at += sizeof(ChartHistoryItem)) {
       ChartHistoryItem item;
       std::memcpy(&item, at, sizeof item);
-      if (const MgErr err = CheckHistoryItem(ds, g, item, dataSpaceSize)) return err;
+      if (const MgErr err = CheckHistoryItem(ds, g, item, dataSpaceSize, offset, int64(offset) + tableBytes)) return err;
     }
   }
   DSField<int32>(ds, ZR_DS_CHART_HISTORY_COUNT) = count;

@@ -40,6 +40,10 @@ void FPDCODisposeTransferLocks(UPtr ds) {
     (void)FPDCOSetTransferLock(FPDCOTransfer(ds, DSController(ds, i)), 0);
 }
 
+int64 FPDCORecordEnd(const FPDCO *controller) {
+  return int64(controller->dataOffset) + int64(kBuffers) * controller->dataSize;
+}
+
 MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize) {
   const FPDCO *c = DSController(ds, index);
   if (c->copyProc >= kCopyProcCount) return BadEntry(index, "names a copy routine that does not exist");
@@ -64,7 +68,7 @@ MgErr FPDCOCheckEntry(UPtr ds, int32 index, int32 areaSize, int32 dataSpaceSize)
   if (header < tableEnd && table < areaEnd) return BadEntry(index, "has its transfer record over the controller table");
   // The header and the five buffers lie inside the entry's own type-map
   // element, which lies inside the data space.
-  if (data < header + int64(sizeof(FPDCOTransferHeader)) || data + int64(kBuffers) * c->dataSize > areaEnd)
+  if (data < header + int64(sizeof(FPDCOTransferHeader)) || FPDCORecordEnd(c) > areaEnd)
     return BadEntry(index, "has a transfer record past its data space");
   if (c->slotOffset != 0 &&
       (c->slotOffset < ZR_DS_HEADER_SIZE || int64(c->slotOffset) + int64(sizeof(void *)) > dataSpaceSize))
