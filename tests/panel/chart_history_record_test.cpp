@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/descriptor_builder.h"
@@ -450,6 +451,7 @@ TEST_F(ChartHistoryRecordTest, HostileTablesAreRefusedAtSetUp) {
       {"a history type past the type map", group(0, 1, {item(0, 40, 512)}), 1, 480, 32, "no history array type"},
       {"a history type with no array 24 bytes in", group(0, 1, {item(0, 4, 512)}), 1, 480, 32, "no history array type"},
       {"a negative history type offset", group(0, 1, {item(0, -24, 512)}), 1, 480, 32, "no history array type"},
+      {"a record over its own table", group(0, 1, {item(0, 0, 500)}), 1, 480, 32, "record over the chart-history table"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,6 +466,22 @@ TEST_F(ChartHistoryRecordTest, HostileTablesAreRefusedAtSetUp) {
     // The data space is left without a table.
     EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_CHART_HISTORY_COUNT), 0);
     EXPECT_EQ(DSField<int32>(f.ds, ZR_DS_CHART_HISTORIES), 0);
+  }
+  // The entry's transfer record, its words written here: the header at
+  // 560, the value's four bytes at 572, its five buffers to 592. A record
+  // over any of those bytes is refused; one just past them is kept.
+  for (const auto &[record, refused] : {std::pair{548, true}, {588, true}, {592, false}}) {
+    SCOPED_TRACE(record);
+    HistoryDS f;
+    const int32 words[][2] = {{ZR_FPDCO_HEADER, 560}, {ZR_FPDCO_DATA, 572}, {ZR_FPDCO_DATA_SIZE, 4}};
+    for (const auto &[at, value] : words) std::memcpy(f.ds + 400 + at, &value, 4);
+    const Bytes table = group(0, 1, {item(0, 0, record)});
+    std::memcpy(f.ds + 480, table.data(), table.size());
+    MgErr err = kErrNone;
+    const std::string report =
+        CaptureDebugOutput([&] { err = ChartHistorySetUpTable(f.ds, 1, 480, int32(table.size()), kDSSize); });
+    EXPECT_EQ(err, refused ? kErrBadData : kErrNone) << report;
+    EXPECT_EQ(report.find("record over a data controller's transfer record") != std::string::npos, refused) << report;
   }
   // A sound table of two groups is kept: the walk steps over the first.
   // The second entry takes 460 to 520, so the table follows it.

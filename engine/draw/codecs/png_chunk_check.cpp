@@ -170,10 +170,9 @@ bool Is(const uInt8 *type, const char *name) { return !std::memcmp(type, name, 4
 // source no image has filled (one a DEFI named, or none at all), or of a
 // clone type past the three MNG defines, reads through a null image; a
 // renumbering CLON (type 2), or one into object 0, loses the object,
-// which is never freed. And
-// it walks the objects of a SHOW upwards in a signed 16-bit count, which
-// never passes 32767: a SHOW up to that object never ends. Such streams are
-// refused.
+// which is never freed. And it walks the objects of a SHOW upwards in a
+// signed 16-bit count, which never passes 32767: a SHOW up to that object
+// never ends. Such streams are refused.
 class MNGObjects {
  public:
   // An image header: the image fills the object the last DEFI named.
